@@ -1,0 +1,53 @@
+# Helpers that keep each component's CMakeLists short and its rules the same everywhere.
+
+# Logic libraries hold no window code: they may link Qt Core at most, never Gui or Widgets, so
+# a Widgets header cannot even be found while compiling them.
+#
+#   ombrel_logic_library(<name> [SOURCES ...] [LIBS ...])
+#
+# Without SOURCES every *.cpp of the current folder is taken (except *Form.cpp, the windows).
+function(ombrel_logic_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+        list(FILTER ARG_SOURCES EXCLUDE REGEX "Form\\.cpp$")
+    endif()
+    foreach(lib IN LISTS ARG_LIBS)
+        if(lib MATCHES "Qt6::(Gui|Widgets|Multimedia)")
+            message(FATAL_ERROR "${name} is a logic library and may not link ${lib}")
+        endif()
+    endforeach()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
+endfunction()
+
+# One test executable per *_test.cpp file of the current folder, each test registered with CTest.
+# Tests run with the build tree as the program folder and with their own home folders, so they
+# never touch the user's settings.
+#
+#   ombrel_tests([LIBS ...] [ENVIRONMENT ...])
+include(GoogleTest)
+function(ombrel_tests)
+    cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" prefix "${rel}")
+    set(home ${CMAKE_BINARY_DIR}/test-home)
+    foreach(test_source IN LISTS tests)
+        get_filename_component(stem ${test_source} NAME_WE)
+        set(target test_${prefix}_${stem})
+        add_executable(${target} ${test_source})
+        target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock ${ARG_LIBS})
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        target_compile_definitions(${target} PRIVATE
+            OMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            OMBREL_PROGRAM_DIR="${OMBREL_PROGRAM_DIR}")
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 30
+            PROPERTIES ENVIRONMENT
+                "OMBREL_PROGRAM_DIR=${OMBREL_PROGRAM_DIR};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+    endforeach()
+endfunction()

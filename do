@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Ombrel's one entry point for a fresh Debian 12 machine.
+#   ./do setup        install every package the build, the programs and the tests need
+#   ./do build        configure and build into build/ (the program folder)
+#   ./do test         setup, build from scratch into build-test/, run every test
+#   ./do run [ARGS]   setup, build, then run ombrel-cli with ARGS
+#   ./do format       format every source with clang-format
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+    # build
+    cmake ninja-build g++ pkg-config clang-format
+    # Qt: the main program, the command-line front end, the platform layer
+    qt6-base-dev qt6-multimedia-dev
+    # FFmpeg libraries for the companions and the frame grabber
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+    # subtitles and the fonts their styles look for
+    libass-dev fonts-dejavu-core fonts-liberation
+    # codecs and tools the pipeline drives
+    libxvidcore-dev lame
+    # languages
+    libboost-locale-dev gettext
+    # tests
+    libgtest-dev libgmock-dev xvfb ffmpeg
+    # benchmarks
+    hyperfine
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+setup() {
+    local missing=()
+    for package in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+configure_and_build() {
+    local dir=$1
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$dir"
+}
+
+jobs_for_tests() {
+    nproc 2>/dev/null || echo 2
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case "$command" in
+setup)
+    setup
+    ;;
+build)
+    configure_and_build build
+    ;;
+test)
+    setup
+    rm -rf build-test
+    configure_and_build build-test
+    ctest --test-dir build-test --output-on-failure -j "$(jobs_for_tests)" "$@"
+    ;;
+run)
+    setup
+    configure_and_build build >/dev/null
+    exec build/ombrel-cli "$@"
+    ;;
+format)
+    git ls-files '*.cpp' '*.h' | xargs clang-format -i
+    ;;
+*)
+    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    [ -z "$command" ] || exit 2
+    ;;
+esac

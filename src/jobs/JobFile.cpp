@@ -1,0 +1,185 @@
+#include "jobs/JobFile.h"
+
+#include "platform/TextFile.h"
+
+#include <QFile>
+
+namespace ombrel {
+
+namespace {
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+class LineWriter {
+public:
+    void add(const char* key, const QString& value) {
+        lines << QString::fromLatin1(key) + u'=' + value;
+    }
+    void add(const char* key, qint64 value) { add(key, QString::number(value)); }
+    void add(const char* key, int value) { add(key, QString::number(value)); }
+    void add(const char* key, bool value) { add(key, boolText(value)); }
+    // Keeps add("key", "text") from choosing the bool overload.
+    void add(const char* key, const char* value) = delete;
+
+    QStringList lines{QStringLiteral("[data]")};
+};
+
+QStringList splitLines(const QByteArray& bytes) {
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+QString lastLineAfter(const QStringList& lines, const QString& marker, int skip) {
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (line->contains(marker)) {
+            return line->mid(skip);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList jobFileLines(const JobSettings& job) {
+    LineWriter w;
+    w.add("VDM_path", job.VDM_path);
+    w.add("VDM_version", job.VDM_version);
+    w.add("XviD_version", job.XviD_version);
+    w.add("AVS_version", job.AVS_version);
+    if (job.subtitles) {
+        w.add("subtitles_omx", job.subtitles->copy);
+        w.add("subtitles_home", job.subtitles->home);
+    }
+    if (job.logo) {
+        w.add("logo", *job.logo);
+    }
+    w.add("borders", job.borders);
+    w.add("source", job.source);
+    w.add("output", job.output);
+    w.add("temp_dir", job.temp_dir);
+    w.add("new_avi_size", job.new_avi_size);
+    w.add("source_size", job.source_size);
+    w.add("source_encoder", job.source_encoder);
+    if (job.audio1) {
+        w.add("audio1", *job.audio1);
+    }
+    if (job.audio2) {
+        w.add("audio2", *job.audio2);
+    }
+    w.add("frames", job.frames);
+    w.add("source_width", job.source_width);
+    w.add("source_height", job.source_height);
+    if (job.resize) {
+        w.add("new_width", job.resize->width);
+        w.add("new_height", job.resize->height);
+    }
+    if (job.crop) {
+        w.add("crop_width", job.crop->width);
+        w.add("crop_height", job.crop->height);
+        w.add("crop_left", job.crop->left);
+        w.add("crop_top", job.crop->top);
+        w.add("crop_right", job.crop->right);
+        w.add("crop_bottom", job.crop->bottom);
+    }
+    w.add("fps", job.fps);
+    w.add("time", job.time);
+    w.add("firstAudio", job.audio1.has_value());
+    w.add("secondAudio", job.audio2.has_value());
+    w.add("turbo", job.turbo);
+    w.add("del_source", job.del_source);
+    w.add("XviD_status", job.XviD_status);
+    w.add("del_temp", job.del_temp);
+    w.add("disable_bvops", job.disable_bvops);
+    w.add("priority", job.priority);
+    w.add("convert_audio", job.audioConversion.has_value());
+    if (job.audioConversion) {
+        w.add("mp3_enc_mode", job.audioConversion->mode);
+        w.add("mp3_enc_bitrate", job.audioConversion->bitrate);
+    }
+    w.add("edit_avs", job.edit_avs);
+    return w.lines;
+}
+
+bool writeJobFile(const QString& path, const JobSettings& job, QString* error) {
+    return writeTextFile(path, jobFileLines(job), error);
+}
+
+void JobFileReader::setFileName(const QString& fileName) {
+    fileName_ = fileName;
+    lines_ = readJobFileLines(fileName);
+}
+
+std::optional<QString> JobFileReader::find(const QString& section, const QString& key) const {
+    bool inSection = false;
+    for (const QString& raw : lines_) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inSection && equals > 0 &&
+            line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            return line.mid(equals + 1).trimmed();
+        }
+    }
+    return std::nullopt;
+}
+
+bool JobFileReader::valueExists(const QString& key, const QString& section) const {
+    return find(section, key).has_value();
+}
+
+QString JobFileReader::readString(const QString& key, const QString& section) const {
+    return find(section, key).value_or(QString());
+}
+
+qint64 JobFileReader::readInteger(const QString& key, const QString& section) const {
+    bool ok = false;
+    const qint64 value = readString(key, section).toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+bool JobFileReader::booleanFallback(const QString& key) {
+    return key.compare(QLatin1String("del_source"), Qt::CaseInsensitive) != 0;
+}
+
+bool JobFileReader::readBoolean(const QString& key, const QString& section) const {
+    const QString value = readString(key, section).toUpper();
+    if (value == u"TRUE" || value == u"YES" || value == u"Y") {
+        return true;
+    }
+    if (value == u"FALSE" || value == u"NO" || value == u"N") {
+        return false;
+    }
+    return booleanFallback(key);
+}
+
+QStringList readJobFileLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return splitLines(file.readAll());
+}
+
+QString subtitlesCopyFromLines(const QStringList& lines) {
+    return lastLineAfter(lines, QStringLiteral("subtitles_omx="), 14);
+}
+
+QString workingFolderFromLines(const QStringList& lines) {
+    return lastLineAfter(lines, QStringLiteral("temp_dir="), 9);
+}
+
+} // namespace ombrel

@@ -1,0 +1,246 @@
+#include "jobs/JobFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace ombrel {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+JobSettings plainJob() {
+    JobSettings job;
+    job.VDM_path = QStringLiteral("/opt/ombrel/VirtualDubMod/VirtualDubMod");
+    job.VDM_version = QStringLiteral("1.5.10.2");
+    job.XviD_version = QStringLiteral("1.3.7 final");
+    job.AVS_version = QStringLiteral("N/A");
+    job.source = QStringLiteral("/films/film.avi");
+    job.output = QStringLiteral("/films/film_new.avi");
+    job.temp_dir = QStringLiteral("/films/film_new.avi_Ombrel_temp");
+    job.new_avi_size = QStringLiteral("700");
+    job.source_size = 1468006400;
+    job.source_encoder = QStringLiteral("XviD");
+    job.frames = 143856;
+    job.source_width = 640;
+    job.source_height = 272;
+    job.fps = QStringLiteral("23.976");
+    job.time = 6000;
+    job.del_temp = true;
+    job.priority = QStringLiteral("Idle");
+    return job;
+}
+
+TEST(JobFile, APlainJobHasTheHeaderAndTheTwentySixUnconditionalKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("film_new.job"));
+    ASSERT_TRUE(writeJobFile(path, plainJob()));
+    const QByteArray expected = "[data]\r\n"
+                                "VDM_path=/opt/ombrel/VirtualDubMod/VirtualDubMod\r\n"
+                                "VDM_version=1.5.10.2\r\n"
+                                "XviD_version=1.3.7 final\r\n"
+                                "AVS_version=N/A\r\n"
+                                "borders=FALSE\r\n"
+                                "source=/films/film.avi\r\n"
+                                "output=/films/film_new.avi\r\n"
+                                "temp_dir=/films/film_new.avi_Ombrel_temp\r\n"
+                                "new_avi_size=700\r\n"
+                                "source_size=1468006400\r\n"
+                                "source_encoder=XviD\r\n"
+                                "frames=143856\r\n"
+                                "source_width=640\r\n"
+                                "source_height=272\r\n"
+                                "fps=23.976\r\n"
+                                "time=6000\r\n"
+                                "firstAudio=FALSE\r\n"
+                                "secondAudio=FALSE\r\n"
+                                "turbo=FALSE\r\n"
+                                "del_source=FALSE\r\n"
+                                "XviD_status=FALSE\r\n"
+                                "del_temp=TRUE\r\n"
+                                "disable_bvops=FALSE\r\n"
+                                "priority=Idle\r\n"
+                                "convert_audio=FALSE\r\n"
+                                "edit_avs=FALSE\r\n";
+    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(jobFileLines(plainJob()).size(), 27);
+}
+
+TEST(JobFile, AFullJobWritesAllFortyOneKeysInOrder) {
+    JobSettings job = plainJob();
+    job.subtitles =
+        JobSettings::Subtitles{QStringLiteral("/films/film_new.avi_Ombrel_temp/subtitles.SRT"),
+                               QStringLiteral("/home/ann/subs/film é.SRT")};
+    job.logo = QStringLiteral(
+        "logo(10, 20, 200, 0, 0, 0, 225, 0, \"/pics/logo.bmp\", 0, 0, 100, 0, 10, 90, 10)");
+    job.borders = true;
+    job.audio1 = QStringLiteral("ac3");
+    job.audio2 = QStringLiteral("mp3");
+    job.resize = JobSettings::Resize{512, 288};
+    job.crop = JobSettings::Crop{624, 256, 8, 8, 8, 8};
+    job.turbo = true;
+    job.del_source = true;
+    job.XviD_status = true;
+    job.disable_bvops = true;
+    job.priority = QStringLiteral("Real Time");
+    job.audioConversion =
+        JobSettings::AudioConversion{QStringLiteral("ABR"), QStringLiteral("128")};
+    job.edit_avs = true;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("film_new.job"));
+    ASSERT_TRUE(writeJobFile(path, job));
+    const QByteArray expected =
+        "[data]\r\n"
+        "VDM_path=/opt/ombrel/VirtualDubMod/VirtualDubMod\r\n"
+        "VDM_version=1.5.10.2\r\n"
+        "XviD_version=1.3.7 final\r\n"
+        "AVS_version=N/A\r\n"
+        "subtitles_omx=/films/film_new.avi_Ombrel_temp/subtitles.SRT\r\n"
+        "subtitles_home=/home/ann/subs/film \xc3\xa9.SRT\r\n"
+        "logo=logo(10, 20, 200, 0, 0, 0, 225, 0, \"/pics/logo.bmp\", 0, 0, 100, 0, 10, 90, 10)\r\n"
+        "borders=TRUE\r\n"
+        "source=/films/film.avi\r\n"
+        "output=/films/film_new.avi\r\n"
+        "temp_dir=/films/film_new.avi_Ombrel_temp\r\n"
+        "new_avi_size=700\r\n"
+        "source_size=1468006400\r\n"
+        "source_encoder=XviD\r\n"
+        "audio1=ac3\r\n"
+        "audio2=mp3\r\n"
+        "frames=143856\r\n"
+        "source_width=640\r\n"
+        "source_height=272\r\n"
+        "new_width=512\r\n"
+        "new_height=288\r\n"
+        "crop_width=624\r\n"
+        "crop_height=256\r\n"
+        "crop_left=8\r\n"
+        "crop_top=8\r\n"
+        "crop_right=8\r\n"
+        "crop_bottom=8\r\n"
+        "fps=23.976\r\n"
+        "time=6000\r\n"
+        "firstAudio=TRUE\r\n"
+        "secondAudio=TRUE\r\n"
+        "turbo=TRUE\r\n"
+        "del_source=TRUE\r\n"
+        "XviD_status=TRUE\r\n"
+        "del_temp=TRUE\r\n"
+        "disable_bvops=TRUE\r\n"
+        "priority=Real Time\r\n"
+        "convert_audio=TRUE\r\n"
+        "mp3_enc_mode=ABR\r\n"
+        "mp3_enc_bitrate=128\r\n"
+        "edit_avs=TRUE\r\n";
+    EXPECT_EQ(readAll(path), expected);
+}
+
+TEST(JobFile, OneAudioStreamWritesTheFirstLineOnly) {
+    JobSettings job = plainJob();
+    job.audio1 = QStringLiteral("mp3");
+    const QStringList lines = jobFileLines(job);
+    EXPECT_TRUE(lines.contains(QStringLiteral("audio1=mp3")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("firstAudio=TRUE")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("secondAudio=FALSE")));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("audio2=")));
+}
+
+class JobFileReaderTest : public ::testing::Test {
+protected:
+    JobFileReader read(const QByteArray& text) {
+        const QString path = dir.filePath(QStringLiteral("job.job"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        return JobFileReader(path);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(JobFileReaderTest, ReadsWhatTheWriterWrote) {
+    JobSettings job = plainJob();
+    job.crop = JobSettings::Crop{624, 256, 8, 8, 8, 8};
+    const QString path = dir.filePath(QStringLiteral("film_new.job"));
+    ASSERT_TRUE(writeJobFile(path, job));
+    const JobFileReader reader(path);
+    EXPECT_EQ(reader.readString(QStringLiteral("source")), job.source);
+    EXPECT_EQ(reader.readString(QStringLiteral("XviD_version")), QStringLiteral("1.3.7 final"));
+    EXPECT_EQ(reader.readInteger(QStringLiteral("source_size")), 1468006400);
+    EXPECT_EQ(reader.readInteger(QStringLiteral("crop_left")), 8);
+    EXPECT_TRUE(reader.valueExists(QStringLiteral("crop_width")));
+    EXPECT_FALSE(reader.valueExists(QStringLiteral("new_width")));
+    EXPECT_FALSE(reader.readBoolean(QStringLiteral("turbo")));
+    EXPECT_TRUE(reader.readBoolean(QStringLiteral("del_temp")));
+    EXPECT_EQ(reader.readString(QStringLiteral("new_width")), QString());
+    EXPECT_EQ(reader.readInteger(QStringLiteral("new_width")), 0);
+}
+
+TEST_F(JobFileReaderTest, ReadsTheSixBooleanWordsAndFallsBackSafely) {
+    const struct {
+        const char* value; // nullptr: the key is missing
+        bool turbo;
+        bool delSource;
+    } cases[] = {
+        {"TRUE", true, true},    {"YES", true, true},  {"Y", true, true},
+        {"FALSE", false, false}, {"NO", false, false}, {"N", false, false},
+        {"maybe", true, false},  {"", true, false},    {nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        QByteArray text = "[data]\r\n";
+        if (c.value) {
+            text += QByteArray("turbo=") + c.value + "\r\ndel_source=" + c.value + "\r\n";
+        }
+        const JobFileReader reader = read(text);
+        EXPECT_EQ(reader.readBoolean(QStringLiteral("turbo")), c.turbo)
+            << (c.value ? c.value : "missing");
+        EXPECT_EQ(reader.readBoolean(QStringLiteral("del_source")), c.delSource)
+            << (c.value ? c.value : "missing");
+    }
+}
+
+TEST_F(JobFileReaderTest, AMissingFileReadsEmptyAndNeverDeletesTheSource) {
+    const JobFileReader reader(dir.filePath(QStringLiteral("gone.job")));
+    EXPECT_FALSE(reader.valueExists(QStringLiteral("source")));
+    EXPECT_EQ(reader.readInteger(QStringLiteral("frames")), 0);
+    EXPECT_FALSE(reader.readBoolean(QStringLiteral("del_source")));
+    EXPECT_TRUE(reader.readBoolean(QStringLiteral("del_temp")));
+}
+
+TEST_F(JobFileReaderTest, ReadsOnlyTheDataSectionWithKeysInAnyCase) {
+    const JobFileReader reader = read("[other]\nframes=1\n[DATA]\nFrames = 250\nframes=9\n");
+    EXPECT_EQ(reader.readInteger(QStringLiteral("frames")), 250);
+    EXPECT_EQ(reader.readInteger(QStringLiteral("frames"), QStringLiteral("other")), 1);
+    EXPECT_EQ(reader.readInteger(QStringLiteral("frames"), QStringLiteral("missing")), 0);
+}
+
+TEST(JobFileLines, TheQueueTakesTheLastMatchingLineAfterAFixedCount) {
+    const QStringList lines = {
+        QStringLiteral("[data]"),
+        QStringLiteral("subtitles_omx=/a/first.srt"),
+        QStringLiteral("temp_dir=/films/one_Ombrel_temp"),
+        QStringLiteral("subtitles_omx=/films/x.avi_Ombrel_temp/subtitles.ass"),
+        QStringLiteral("temp_dir=/films/film_new.avi_Ombrel_temp"),
+    };
+    EXPECT_EQ(subtitlesCopyFromLines(lines),
+              QStringLiteral("/films/x.avi_Ombrel_temp/subtitles.ass"));
+    EXPECT_EQ(workingFolderFromLines(lines), QStringLiteral("/films/film_new.avi_Ombrel_temp"));
+    EXPECT_EQ(subtitlesCopyFromLines({QStringLiteral("[data]")}), QString());
+}
+
+TEST(JobFileLines, ReadsTheLinesOfAWrittenJobFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("film_new.job"));
+    ASSERT_TRUE(writeJobFile(path, plainJob()));
+    const QStringList lines = readJobFileLines(path);
+    EXPECT_EQ(lines, jobFileLines(plainJob()));
+    EXPECT_EQ(workingFolderFromLines(lines), QStringLiteral("/films/film_new.avi_Ombrel_temp"));
+    EXPECT_TRUE(readJobFileLines(dir.filePath(QStringLiteral("none.job"))).isEmpty());
+}
+
+} // namespace
+} // namespace ombrel

@@ -1,46 +1,37 @@
 #pragma once
 
+#include "platform/RegistryValue.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace ombrel {
 
-// The two registry roots the program uses. HKEY_CURRENT_USER lives in the user's configuration
-// folder and is read and written; HKEY_LOCAL_MACHINE is read from the system configuration
-// folder and never written.
-enum class RegistryRoot { CurrentUser, LocalMachine };
-
-// The value types the program stores, numbered as Windows numbers them.
-enum class RegistryType : quint32 { String = 1, Binary = 3, DWord = 4 };
-
-struct RegistryValue {
-    RegistryType type = RegistryType::String;
-    QString text;      // String
-    quint32 dword = 0; // DWord
-    QByteArray bytes;  // Binary
-
-    static RegistryValue fromString(const QString& text);
-    static RegistryValue fromDWord(quint32 value);
-    static RegistryValue fromBinary(const QByteArray& bytes);
-    bool operator==(const RegistryValue&) const = default;
-};
+class RegistryHive;
 
 // Keys are addressed by backslash paths ("Software\Ombrel\Cropping"); key and value names compare
-// without regard to case, as the Windows registry does. Each root is one text file in the REGEDIT4
-// syntax. Every write locks the file, re-reads it, changes it and replaces it in one rename, so two
-// processes writing at once lose nothing and a crash never leaves half a file. A damaged file is
-// reported once and kept aside as a copy before a fresh one replaces it.
+// without regard to case, as the Windows registry does, and keep the spelling of their first
+// creation. The empty value name is the key's default value. Each root is one text file in the
+// REGEDIT4 syntax (RegistryFileFormat.h). Every write locks the file, re-reads it, changes it and
+// replaces it in one rename, so two processes writing at once lose nothing and a crash never
+// leaves half a file. Reads take no lock: the rename makes every reader see a whole file.
+// A damaged file is reported once, reads as empty, and is kept aside as a copy
+// ("<file>.damaged-<yyyyMMdd-hhmmss>") before the first write replaces it with a fresh one.
 class Registry {
 public:
     explicit Registry(RegistryRoot root);
     // Tests point a root at a file of their own.
     Registry(RegistryRoot root, const QString& filePath);
 
-    // $XDG_CONFIG_HOME/Ombrel/HKEY_CURRENT_USER.reg, /etc/xdg/Ombrel/HKEY_LOCAL_MACHINE.reg
+    // HKEY_CURRENT_USER: $XDG_CONFIG_HOME/Ombrel/HKEY_CURRENT_USER.reg ($XDG_CONFIG_HOME being
+    // ~/.config when unset, empty or relative).
+    // HKEY_LOCAL_MACHINE: /etc/xdg/Ombrel/HKEY_LOCAL_MACHINE.reg, or the same name in the folder
+    // that $OMBREL_SYSTEM_CONFIG_DIR names when it is set.
     static QString defaultFilePath(RegistryRoot root);
 
     RegistryRoot root() const { return root_; }
@@ -57,10 +48,14 @@ public:
     std::optional<QByteArray> readBinary(const QString& key, const QString& name) const;
     // Reads with a fallback for a missing value or one of another type.
     QString readString(const QString& key, const QString& name, const QString& fallback) const;
+    // A DWORD read as the signed 32-bit integer a Windows program keeps in it: 0xffffffff reads
+    // as -1. readDWord gives the unsigned number.
     qint64 readInteger(const QString& key, const QString& name, qint64 fallback) const;
 
-    // Each write returns false (and sets lastError) when the file cannot be written or the root is
-    // read-only. Writing a value creates its key and the keys above it.
+    // Each write returns false (and sets lastError) when the file cannot be written, the root is
+    // read-only, or a name cannot be stored (a control character in a key or value name, a text
+    // that is not valid Unicode). Writing a value creates its key and the keys above it. A write
+    // that changes nothing leaves the file alone.
     bool createKey(const QString& key);
     bool writeValue(const QString& key, const QString& name, const RegistryValue& value);
     bool writeString(const QString& key, const QString& name, const QString& text);
@@ -68,13 +63,20 @@ public:
     bool writeBinary(const QString& key, const QString& name, const QByteArray& bytes);
     // A group of values written together in one replacement of the file.
     bool writeValues(const QString& key, const QList<QPair<QString, RegistryValue>>& values);
+    // Deleting a missing value or key succeeds.
     bool deleteValue(const QString& key, const QString& name);
-    // Deletes the key with all its sub-keys. Deleting a missing key succeeds.
+    // Deletes the key with all its sub-keys. The root itself (an empty path) is refused.
     bool deleteKey(const QString& key);
 
+    // Why the last call failed, or why its read found nothing in a file that exists (damaged,
+    // unreadable); empty after a call that went well.
     QString lastError() const { return lastError_; }
 
 private:
+    RegistryHive load() const;
+    bool update(const std::function<bool(RegistryHive&)>& change);
+    bool checkKeyPath(const QString& key);
+
     RegistryRoot root_;
     QString filePath_;
     mutable QString lastError_;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "source/SourceAnalysis.h"
+
+#include <optional>
+
+namespace ombrel {
+
+// The source the user has loaded. Only a complete, successful analysis of a file replaces it:
+// after a refusal the previous source stays loaded, whole and unchanged.
+class LoadedSource {
+public:
+    // Analyses `path`; on success its properties become the loaded source.
+    SourceAnalysis open(const QString& path);
+    // Takes an analysis made elsewhere, with the same rule.
+    void take(const SourceAnalysis& analysis);
+
+    bool isLoaded() const { return current_.has_value(); }
+    // Only when loaded.
+    const SourceProperties& properties() const { return *current_; }
+    void clear() { current_.reset(); }
+
+private:
+    std::optional<SourceProperties> current_;
+};
+
+} // namespace ombrel

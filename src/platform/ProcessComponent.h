@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace ombrel {
+
+// Cuts a byte stream into lines as it arrives: "\n", "\r\n" and a lone "\r" (the progress line
+// of a console program, rewritten in place) each end a line, also when a read ends between the
+// "\r" and the "\n".
+class OutputLineSplitter {
+public:
+    QList<QByteArray> feed(QByteArrayView bytes);
+    // What is left without an end of line once the stream has ended.
+    std::optional<QByteArray> finish();
+
+private:
+    QByteArray m_partial;
+    bool m_afterCarriageReturn = false;
+};
+
+// Runs one outside program: a program and its argument list (never through a shell) at a
+// priority class, hands over what it writes line by line while it runs, and reports its end
+// with the exit code. Every report comes from the event loop of the thread the component lives
+// in, never from inside start() or terminate(), so a handler may start the next process.
+//
+// The end is always reported, exactly once per start:
+// - a normal end gives the program's exit code;
+// - an end by a signal (a crash, or terminate()) gives 128 + the signal number, as a shell does;
+// - a program that could not be started is first reported to the start-failed handler with the
+//   reason, then ends with failedStartExitCode.
+//
+// The child runs in a process group of its own, so terminate() also reaches the programs it
+// started in turn, and it receives SIGTERM should this program die first.
+class ProcessComponent : public QObject {
+public:
+    enum class Priority { Idle, Normal, High, RealTime };
+
+    static constexpr int failedStartExitCode = -1;
+    static constexpr int defaultTerminateGraceMs = 2000;
+
+    // The nice value a priority class stands for: 19, 0, -10, -20. When the child may not go that
+    // high, it gets the highest value it may set, so the start never fails for lack of rights.
+    static int niceValue(Priority priority);
+
+    using LineHandler = std::function<void(const QString& line)>;
+    using TerminateHandler = std::function<void(ProcessComponent& sender, int exitCode)>;
+    using StartFailedHandler = std::function<void(ProcessComponent& sender, const QString& reason)>;
+
+    // The name tells the components of one owner apart (it is the object name).
+    explicit ProcessComponent(const QString& name = {}, QObject* parent = nullptr);
+    ~ProcessComponent() override;
+
+    void setPriority(Priority priority) { m_priority = priority; }
+    Priority priority() const { return m_priority; }
+
+    void setProgram(const QString& program);
+    QString program() const { return m_program; }
+    void setArguments(const QStringList& arguments);
+    QStringList arguments() const { return m_arguments; }
+
+    // A command line as the pipeline writes it: split as a Windows command line is split into
+    // the program and its arguments, and kept as the text commandLine() gives back.
+    void setCommandLine(const QString& text);
+    // The text given to setCommandLine(), or else one built from the program and the arguments
+    // that splits back into exactly them.
+    QString commandLine() const;
+
+    // Empty: the current folder of this program.
+    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
+    QString workingDirectory() const { return m_workingDirectory; }
+
+    void setTerminateGrace(int milliseconds) { m_terminateGraceMs = milliseconds; }
+
+    void setOnOutputLine(LineHandler handler) { m_onOutputLine = std::move(handler); }
+    void setOnErrorLine(LineHandler handler) { m_onErrorLine = std::move(handler); }
+    void setOnStartFailed(StartFailedHandler handler) { m_onStartFailed = std::move(handler); }
+    void setOnTerminate(TerminateHandler handler) { m_onTerminate = std::move(handler); }
+
+    // Starts the program. Returns false, doing nothing, while an earlier start has not been
+    // reported as ended; a program that cannot run is reported through the handlers instead.
+    bool start();
+
+    // Asks the program to end (SIGTERM) and kills it (SIGKILL) when it has not ended after the
+    // grace time; returns at once. The end is reported as usual.
+    void terminate();
+
+    // From start() until the end has been reported.
+    bool running() const { return m_active; }
+    // The child's process id while it runs, else 0.
+    qint64 processId() const;
+
+    // Why the last start failed; empty otherwise.
+    QString errorText() const { return m_errorText; }
+    // What the program wrote on standard error (its last 64 KiB).
+    QString standardError() const { return QString::fromUtf8(m_standardError); }
+
+private:
+    void readStandardOutput();
+    void readStandardError();
+    void deliver(const QList<QByteArray>& lines, const LineHandler& handler);
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onError(QProcess::ProcessError error);
+    void reportFailedStart();
+    void reportEnd(int exitCode);
+    void signalGroup(int signal);
+
+    QProcess* m_process;
+    QTimer m_killTimer;
+    Priority m_priority = Priority::Normal;
+    QString m_program;
+    QStringList m_arguments;
+    QString m_commandLineText;
+    QString m_workingDirectory;
+    int m_terminateGraceMs = defaultTerminateGraceMs;
+    bool m_active = false;
+    qint64 m_pid = 0;
+    QString m_errorText;
+    QByteArray m_standardError;
+    OutputLineSplitter m_outputLines;
+    OutputLineSplitter m_errorLines;
+    LineHandler m_onOutputLine;
+    LineHandler m_onErrorLine;
+    StartFailedHandler m_onStartFailed;
+    TerminateHandler m_onTerminate;
+};
+
+} // namespace ombrel

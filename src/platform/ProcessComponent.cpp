@@ -255,6 +255,8 @@ void ProcessComponent::onError(QProcess::ProcessError error) {
         return; // every other error ends in finished()
     }
     m_errorText = m_process->errorString();
+    // That child is gone and its id may be anyone's soon: terminate() must not signal it.
+    m_pid = 0;
     // Reported from the event loop even if QProcess ever tells us inside start().
     QTimer::singleShot(0, this, [this] { reportFailedStart(); });
 }

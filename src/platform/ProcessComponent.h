@@ -38,8 +38,12 @@ private:
 // - a program that could not be started is first reported to the start-failed handler with the
 //   reason, then ends with failedStartExitCode.
 //
+// Each event has one handler, a plain function set on the component (the build runs no moc, so
+// there are no Qt signals here); an unset handler ignores its event.
+//
 // The child runs in a process group of its own, so terminate() also reaches the programs it
-// started in turn, and it receives SIGTERM should this program die first.
+// started in turn, and it receives SIGTERM should this program (or the thread that started it)
+// end first.
 class ProcessComponent : public QObject {
 public:
     enum class Priority { Idle, Normal, High, RealTime };
@@ -47,8 +51,9 @@ public:
     static constexpr int failedStartExitCode = -1;
     static constexpr int defaultTerminateGraceMs = 2000;
 
-    // The nice value a priority class stands for: 19, 0, -10, -20. When the child may not go that
-    // high, it gets the highest value it may set, so the start never fails for lack of rights.
+    // The nice value a priority class stands for: 19, 0, -10, -20. When the child may not raise
+    // its priority that far, it gets the nearest nice value it may set, so a start never fails
+    // for lack of rights.
     static int niceValue(Priority priority);
 
     using LineHandler = std::function<void(const QString& line)>;

@@ -378,19 +378,22 @@ TEST_F(ProcessComponentTest, KillsAProgramThatIgnoresTheRequestToEndAndWhatItSta
 }
 
 TEST_F(ProcessComponentTest, ReportsAMissingProgramAsAFailedStartAndThenAnEnd) {
-    ProcessComponent component("lame");
-    Recorder recorder;
-    recorder.attach(component);
-    component.setProgram("/nonexistent/ombrel-no-such-program");
-    EXPECT_TRUE(component.start());
-    EXPECT_TRUE(recorder.events.isEmpty()) << "nothing is reported from inside start()";
+    for (const QString& program : {QString("/nonexistent/ombrel-no-such-program"), QString()}) {
+        ProcessComponent component("lame");
+        Recorder recorder;
+        recorder.attach(component);
+        component.setCommandLine(program);
+        EXPECT_TRUE(component.start());
+        EXPECT_TRUE(recorder.events.isEmpty()) << "nothing is reported from inside start()";
+        component.terminate(); // nothing to signal, and no harm done
 
-    ASSERT_TRUE(recorder.waitForEnd());
-    EXPECT_EQ(recorder.events, (QStringList{"failed", "end"}));
-    EXPECT_EQ(recorder.exitCode, ProcessComponent::failedStartExitCode);
-    EXPECT_FALSE(recorder.failure.isEmpty());
-    EXPECT_EQ(component.errorText(), recorder.failure);
-    EXPECT_FALSE(component.running());
+        ASSERT_TRUE(recorder.waitForEnd()) << program.toStdString();
+        EXPECT_EQ(recorder.events, (QStringList{"failed", "end"}));
+        EXPECT_EQ(recorder.exitCode, ProcessComponent::failedStartExitCode);
+        EXPECT_FALSE(recorder.failure.isEmpty());
+        EXPECT_EQ(component.errorText(), recorder.failure);
+        EXPECT_FALSE(component.running());
+    }
 }
 
 TEST_F(ProcessComponentTest, StartsFromACommandLineTextOrAnArgumentList) {

@@ -46,14 +46,15 @@ struct XvidSettings {
     quint32 desired_quant = 200;   // quantizer × 100 of a single pass at bitrate 0
     quint32 use_2pass_bitrate = 0; // second pass aims at a bitrate instead of desired_size
     quint32 container_type = 1;    // 1: AVI (24 bytes of chunk header and index a frame)
-    quint32 keyframe_boost = 10;   // percent
-    quint32 kfreduction = 20;      // percent
-    quint32 kfthreshold = 1;       // frames
+    // The second pass's curve, as libxvidcore itself defaults it (what it takes for 0).
+    quint32 keyframe_boost = 10; // percent
+    quint32 kfreduction = 20;    // percent
+    quint32 kfthreshold = 1;     // frames
     quint32 curve_compression_high = 0;
     quint32 curve_compression_low = 0;
-    quint32 overflow_control_strength = 5;
-    quint32 twopass_max_overflow_improvement = 5;
-    quint32 twopass_max_overflow_degradation = 5;
+    quint32 overflow_control_strength = 10;        // how fast a size error is paid back
+    quint32 twopass_max_overflow_improvement = 10; // percent a frame may grow while paying back
+    quint32 twopass_max_overflow_degradation = 10; // percent a frame may shrink while paying back
     quint32 full1pass = 0;    // the first pass uses every analysis of the second
     quint32 discard1pass = 1; // the first pass hands out empty frames
     quint32 turbo = 0;        // faster B-frame search and refinement

@@ -1,0 +1,24 @@
+#include "vdubmod/CodecSettings.h"
+
+#include "platform/Registry.h"
+#include "platform/VideoCompressor.h"
+#include "vdubmod/RunnerError.h"
+#include "xvid/XvidState.h"
+
+namespace ombrel::vdub {
+
+XvidSettings codecSettings(const std::optional<std::vector<std::uint8_t>>& state) {
+    if (!state) {
+        return VideoCompressor::readXvidRegistry(Registry(RegistryRoot::CurrentUser));
+    }
+    QString error;
+    const QByteArray blob(reinterpret_cast<const char*>(state->data()), qsizetype(state->size()));
+    const std::optional<XvidSettings> settings = xvidSettingsFromState(blob, &error);
+    if (!settings) {
+        throw RunnerError("The XviD codec refuses the state of SetCompData: " +
+                          error.toStdString());
+    }
+    return *settings;
+}
+
+} // namespace ombrel::vdub

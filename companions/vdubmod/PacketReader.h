@@ -1,0 +1,42 @@
+#pragma once
+
+#include "vdubmod/Ffmpeg.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrel::vdub {
+
+// Reads the packets of one stream of a media file, in file order.
+class PacketReader {
+public:
+    enum class Chunks {
+        AsStored, // each packet is the data as the file stores it (no parser joins or splits)
+        Parsed,   // packets as FFmpeg's parser cuts them, with their durations
+    };
+
+    // `format` forces a demuxer by its FFmpeg name ("wav", "mp3"); empty lets FFmpeg probe.
+    // Throws RunnerError when the file cannot be opened or read.
+    PacketReader(const std::string& path, const std::string& format, Chunks chunks);
+
+    AVFormatContext* context() const { return context_.get(); }
+    // Stream indices of the file by media type, in file order.
+    std::vector<int> streamsOfType(AVMediaType type) const;
+
+    // Reads only stream `index` from now on.
+    void select(int index);
+    AVStream* stream() const { return context_->streams[selected_]; }
+
+    // The next packet of the selected stream; false at the end of the file. Throws RunnerError
+    // on a read error.
+    bool next(AVPacket* packet);
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    InputContext context_;
+    int selected_ = -1;
+};
+
+} // namespace ombrel::vdub

@@ -14,6 +14,9 @@ namespace {
 
 // A read this far past the decoded samples seeks instead of decoding its way there.
 constexpr std::int64_t kSeekDistanceSeconds = 2;
+// A seek lands this long before the wanted sample: lossy decoders (MP3's overlapping frames and
+// bit reservoir) need some packets before their output is right again.
+constexpr std::int64_t kPrerollDivisor = 4; // a quarter of a second
 
 } // namespace
 
@@ -96,8 +99,8 @@ void AudioStreamReader::read(std::int64_t start, std::int64_t count, std::int16_
 
 void AudioStreamReader::seekTo(std::int64_t sample) {
     const AVStream& stream = *format_->streams[streamIndex_];
-    std::int64_t timestamp = av_rescale_q(std::max<std::int64_t>(sample, 0),
-                                          AVRational{1, sampleRate_}, stream.time_base);
+    const std::int64_t from = std::max<std::int64_t>(sample - sampleRate_ / kPrerollDivisor, 0);
+    std::int64_t timestamp = av_rescale_q(from, AVRational{1, sampleRate_}, stream.time_base);
     if (stream.start_time != AV_NOPTS_VALUE) {
         timestamp += stream.start_time;
     }

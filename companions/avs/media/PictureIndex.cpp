@@ -3,6 +3,7 @@
 #include "avs/media/FfmpegSupport.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace ombrel::avs {
 
@@ -110,6 +111,12 @@ int PictureIndex::pictureOfLabel(std::int64_t label, int decoderDelay) const {
     }
     switch (labelling_) {
     case Labelling::DecodeTimestamps: {
+        if (!packets_.empty() && label > packets_.back().dts) {
+            // Past the last packet: what the decoder gives back at the end.
+            const std::int64_t beyond = label - packets_.back().dts - 1;
+            return static_cast<int>(std::min<std::int64_t>(pictureCount() + beyond, INT_MAX / 2)) -
+                   decoderDelay;
+        }
         auto found = std::lower_bound(packets_.begin(), packets_.end(), label,
                                       [](const Packet& p, std::int64_t t) { return p.dts < t; });
         return static_cast<int>(found - packets_.begin()) - decoderDelay;

@@ -132,7 +132,7 @@ std::shared_ptr<const AVFrame> VideoStreamReader::picture(int picture) {
 }
 
 bool VideoStreamReader::canContinueTo(int picture) const {
-    if (!running_ || draining_ || picture <= lastPicture_) {
+    if (!running_ || picture <= lastPicture_) {
         return false;
     }
     const int key = index_.keyBefore(picture);
@@ -140,6 +140,7 @@ bool VideoStreamReader::canContinueTo(int picture) const {
 }
 
 bool VideoStreamReader::seekFor(int picture, int stepsBack) {
+    ++seekCount_;
     const int key = index_.keyBefore(picture) - stepsBack;
     if (key < 0) {
         if (stepsBack > 0 && fromBeginning_) {
@@ -149,7 +150,10 @@ bool VideoStreamReader::seekFor(int picture, int stepsBack) {
         return true;
     }
     const PictureIndex::Packet& target = index_.packet(index_.keyPacket(key));
-    const std::int64_t timestamp = target.dts != AV_NOPTS_VALUE ? target.dts : target.pts;
+    // Containers with presentation times index their key frames by them; AVI has only the
+    // chunk numbers.
+    const bool byPts = index_.labelling() == PictureIndex::Labelling::PresentationTimestamps;
+    const std::int64_t timestamp = byPts || target.dts == AV_NOPTS_VALUE ? target.pts : target.dts;
     if (av_seek_frame(format_.get(), streamIndex_, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
         restartFromBeginning();
         return true;
@@ -177,6 +181,7 @@ void VideoStreamReader::restartFromBeginning() {
 void VideoStreamReader::resetDecoding(bool fromBeginning) {
     running_ = true;
     draining_ = false;
+    drainedPictures_ = 0;
     fromBeginning_ = fromBeginning;
     sawKeyPicture_ = false;
     lastPicture_ = -1;
@@ -226,6 +231,15 @@ bool VideoStreamReader::takeDecodedPicture(int wanted, Outcome& outcome) {
         } else if (index_.labelling() == PictureIndex::Labelling::PresentationTimestamps) {
             label =
                 decoded_->pts != AV_NOPTS_VALUE ? decoded_->pts : decoded_->best_effort_timestamp;
+        }
+        if (label == AV_NOPTS_VALUE && draining_ &&
+            index_.labelling() == PictureIndex::Labelling::DecodeTimestamps && fedOrdinal_ >= 0) {
+            // What a reordering decoder gives back at the end of the stream comes without a
+            // packet; it is labelled as the packets that would have followed.
+            const int next = fedOrdinal_ + 1 + drainedPictures_++;
+            label = next < index_.pictureCount() ? index_.packet(next).dts
+                                                 : index_.packet(index_.pictureCount() - 1).dts +
+                                                       1 + (next - index_.pictureCount());
         }
         int picture = index_.pictureOfLabel(label, decoderDelay_);
         if (calibrating_ && lastPicture_ < 0 && picture > 0 &&

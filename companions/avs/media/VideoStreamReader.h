@@ -44,6 +44,9 @@ public:
     // decoded before it.
     std::shared_ptr<const AVFrame> picture(int picture);
 
+    // How often the reader has sought so far (reading in order never does).
+    int seekCount() const { return seekCount_; }
+
 private:
     enum class Outcome { Found, Passed, Ended };
 
@@ -79,12 +82,14 @@ private:
     // The decoding session since the last seek.
     bool running_ = false;
     bool draining_ = false;
+    int drainedPictures_ = 0;
     bool fromBeginning_ = false;
     bool sawKeyPicture_ = false;
     int lastPicture_ = -1;
     int fedOrdinal_ = -1;
     std::shared_ptr<AVFrame> lastFrame_;
 
+    int seekCount_ = 0;
     int cachedPicture_ = -1;
     std::shared_ptr<AVFrame> cached_;
 };

@@ -14,7 +14,7 @@ namespace {
 // Deeper nesting than this is refused rather than risking the stack: kMaxDepth bounds the
 // parser's own recursion, kMaxHeight the tree it builds (long chains such as 1+1+1+... or
 // c.F.F.F... grow the tree without nesting).
-constexpr int kMaxDepth = 200;
+constexpr int kMaxDepth = 1000;
 constexpr int kMaxHeight = 400;
 
 std::string lowered(std::string text) {

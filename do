@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     # build
-    cmake ninja-build g++ pkg-config clang-format
+    cmake ninja-build g++ binutils pkg-config clang-format
     # Qt: the main program, the command-line front end, the platform layer
     qt6-base-dev qt6-multimedia-dev
     # FFmpeg libraries for the companions and the frame grabber

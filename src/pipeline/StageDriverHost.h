@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace ombrel {
+
+class StageDriver;
+
+// What the stage driver needs of the program around it. The main window answers with its
+// queue, buttons and windows; the command-line front end and the tests with their own.
+
+// The queue's status words of a job, found by its job name.
+class JobStatusList {
+public:
+    virtual ~JobStatusList() = default;
+    // Sets the translated word in the status list and the English one in the untranslated list.
+    virtual void setJobStatus(const QString& jobName, const QString& englishStatus) = 0;
+};
+
+// "Start" and "Stop" of the queue page.
+class QueueButtons {
+public:
+    virtual ~QueueButtons() = default;
+    virtual void setStartEnabled(bool enabled) = 0;
+    virtual void setStopEnabled(bool enabled) = 0;
+};
+
+// Whether the XviD codec and the frame server are installed, asked again before every job.
+class ToolPresence {
+public:
+    virtual ~ToolPresence() = default;
+    virtual bool xvidCodecFound() = 0;
+    virtual bool avisynthFound() = 0;
+};
+
+// Keeps the focus with the user while minimised programs start.
+class FocusKeeper {
+public:
+    virtual ~FocusKeeper() = default;
+    // The program's own window that has the focus now, or none.
+    virtual QObject* ownForegroundWindow() = 0;
+    virtual void bringApplicationToFront() = 0;
+};
+
+// The stages after the audio: the target size, the encoding script and the two passes.
+class EncodingStages {
+public:
+    virtual ~EncodingStages() = default;
+    // Reached when the audio stages are done, or at once for a job without audio: computes the
+    // target size, writes the script and goes on with the first pass.
+    virtual void continueAfterAudio(StageDriver& driver) = 0;
+    // The ends of the two pass processes.
+    virtual void JvCreateProcess4Terminate(StageDriver& driver, QObject* sender, int exitCode) = 0;
+    virtual void JvCreateProcess5Terminate(StageDriver& driver, QObject* sender, int exitCode) = 0;
+};
+
+// The completion step: the end of the muxing process, and what every failing stage calls
+// directly (no sender, exit code 0). It does nothing for an aborted job.
+class CompletionStep {
+public:
+    virtual ~CompletionStep() = default;
+    virtual void JvCreateProcess6Terminate(StageDriver& driver, QObject* sender, int exitCode) = 0;
+};
+
+} // namespace ombrel

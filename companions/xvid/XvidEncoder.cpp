@@ -83,12 +83,21 @@ bool XvidEncoder::begin(const XvidSettings& settings, const XvidEncoderFormat& f
             plugins_.push_back({library_->pluginSingle, &singlePass_});
         }
         break;
-    case XvidRateControl::FirstPass:
+    case XvidRateControl::FirstPass: {
+        // The library writes no statistics, and says nothing, where it cannot create the file.
+        QFile stats(parameters.statsPath);
+        if (!stats.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return fail(QStringLiteral("The statistics file of the first pass, %1, cannot be "
+                                       "written: %2.")
+                            .arg(parameters.statsPath, stats.errorString()));
+        }
+        stats.close();
         firstPass_ = {};
         firstPass_.version = XVID_VERSION;
         firstPass_.filename = statsPathBytes_.data();
         plugins_.push_back({library_->plugin2pass1, &firstPass_});
         break;
+    }
     case XvidRateControl::SecondPass: {
         const std::optional<XvidStatsSummary> stats =
             readXvidStatsFile(parameters.statsPath, &problem);

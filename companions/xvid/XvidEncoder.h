@@ -56,8 +56,13 @@ struct XvidPacket {
 // Rate control follows "mode": a first pass (1) writes the statistics file named by "stats" (it
 // is complete after end()); a second pass (2) reads it and aims the whole video stream, with 24
 // bytes of AVI overhead a frame when container_type is 1, at "desired_size" kilobytes. begin()
-// refuses a second pass whose statistics file is missing or damaged, and compress() one given more
-// pictures than the first pass saw.
+// refuses a first pass that cannot write its statistics file and a second pass whose file is
+// missing or damaged, and compress() a second pass given more pictures than the first pass saw.
+//
+// The settings of a job list's "VirtualDub.video.SetCompData(<size>,"<base64>");" line are
+// xvidSettingsFromState() of the decoded bytes (XvidState.h); with SetCompData(0,"") they are the
+// registry's, which the platform layer's VideoCompressor reads (platform/VideoCompressor.h: open
+// the "vidc"/"xvid" compressor, setState() the blob, then settings() and library()).
 //
 // After a failed call the encoder is ended and errorText() says why; every later call fails.
 class XvidEncoder {

@@ -278,6 +278,16 @@ TEST_F(XvidEncoderTest, EncodesBitmapsOfThreeAndFourBytesAPixelUpright) {
     }
 }
 
+TEST_F(XvidEncoderTest, RefusesAFirstPassThatCannotWriteItsStatistics) {
+    XvidSettings settings;
+    settings.mode = 1;
+    settings.stats = path("no/such/folder/1pass.stats");
+    const Result result = encode(settings);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(settings.stats + ", cannot be written"))
+        << result.error.toStdString();
+}
+
 TEST_F(XvidEncoderTest, RefusesToStartWithoutTheLibrary) {
     XvidEncoder encoder(nullptr);
     EXPECT_FALSE(encoder.begin(XvidSettings{}, {kWidth, kHeight, 25, 1}));

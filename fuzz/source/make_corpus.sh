@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Writes a seed corpus for fuzz_source_analysis into the folder given: short AVI clips as FFmpeg
+# writes them (JUNK, two audio streams, VBR MP3 with a zero rate, extensible AC3), small enough
+# for the fuzzer's input size limit.
+set -euo pipefail
+out=${1:?usage: make_corpus.sh FOLDER}
+mkdir -p "$out"
+picture=(-f lavfi -t 0.2 -i testsrc=size=32x24:rate=25)
+tone() { echo -f lavfi -t 0.2 -i "sine=sample_rate=$1"; }
+ff() { ffmpeg -nostdin -v error -y "$@"; }
+ff "${picture[@]}" -c:v mpeg4 -vtag XVID "$out/video-only.avi"
+ff "${picture[@]}" $(tone 44100) -c:v mpeg4 -c:a libmp3lame -b:a 128k "$out/mp3.avi"
+ff "${picture[@]}" $(tone 44100) -c:v mpeg4 -c:a libmp3lame -q:a 4 "$out/vbr-mp3.avi"
+ff "${picture[@]}" $(tone 48000) -c:v mpeg4 -c:a ac3 -ac 6 "$out/ac3-5.1.avi"
+ff "${picture[@]}" $(tone 44100) $(tone 48000) -map 0 -map 1 -map 2 -c:v mpeg4 \
+    -c:a:0 libmp3lame -c:a:1 pcm_s16le "$out/two-audio.avi"
+ls -l "$out"

@@ -28,6 +28,7 @@ class MessagesInfo;
 // interfaces, and reach the job through the members below.
 class StageDriver : public QObject, public JobRuntime {
 public:
+    // Every interface but `focus` must be given.
     struct Host {
         JobStatusList* statuses = nullptr;
         QueueButtons* buttons = nullptr;

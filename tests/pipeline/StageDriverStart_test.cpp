@@ -1,5 +1,8 @@
 #include "StageDriverFixture.h"
 
+#include "platform/Folders.h"
+#include "platform/OsDescription.h"
+
 #include <QFileInfo>
 
 namespace ombrel::testing_pipeline {
@@ -138,6 +141,8 @@ TEST_F(StageDriverTest, VirtualDubModStartsWithoutPreviewPanesAndTheUsersPrefere
             << seen;
     }
     EXPECT_EQ(registry.readBinary(VdmPreferences::key, VdmPreferences::prefsName), users);
+    // The focus was elsewhere: it is not taken.
+    EXPECT_EQ(host.broughtToFront, 0);
 }
 
 TEST_F(StageDriverTest, AVirtualDubModThatCannotStartFailsAtTheVideoTest) {
@@ -151,6 +156,14 @@ TEST_F(StageDriverTest, AVirtualDubModThatCannotStartFailsAtTheVideoTest) {
         << chain.at(2).toStdString();
     EXPECT_EQ(chain.at(4), message(QStringLiteral("Saving video stream failed :( .")));
     EXPECT_EQ(host.statuses, (QStringList{"film_new=running...", "film_new=failed"}));
+}
+
+TEST(StageDriverEnvironment, ThisMachinesFactsFillTheHeader) {
+    const StageDriver::Environment environment = StageDriver::Environment::system();
+    EXPECT_EQ(environment.programFolder, folders::programFolder());
+    EXPECT_EQ(environment.osDescription, os_description());
+    EXPECT_FALSE(environment.osDescription.isEmpty());
+    EXPECT_EQ(environment.audioToolPause, std::chrono::milliseconds(500));
 }
 
 } // namespace

@@ -11,16 +11,18 @@ constexpr std::size_t indexHeaderSize = 24;
 constexpr std::uint8_t indexOfIndexes = 0x00;
 constexpr std::uint8_t indexOfChunks = 0x01;
 constexpr std::uint32_t keyFrameFlagMask = 0x7FFFFFFF;
-constexpr std::size_t blockEntries = 4096;
+constexpr std::uint64_t blockBytes = 64 * 1024;
 
 // Reads an index chunk's entries block by block and hands each entry to `visit`, so that a large
-// index never needs one large allocation. False when the entries cannot all be read.
+// index, or one with absurdly large entries, never needs one large allocation. False when the
+// entries cannot all be read.
 template <typename Visit>
 bool forEachEntry(const ByteSource& bytes, std::uint64_t first, std::uint64_t count,
                   std::size_t entrySize, Visit visit) {
     std::vector<std::uint8_t> block;
+    const std::uint64_t entriesPerBlock = std::max<std::uint64_t>(1, blockBytes / entrySize);
     for (std::uint64_t done = 0; done < count;) {
-        const std::uint64_t take = std::min<std::uint64_t>(count - done, blockEntries);
+        const std::uint64_t take = std::min(count - done, entriesPerBlock);
         block.resize(take * entrySize);
         if (!bytes.read(first + done * entrySize, block)) {
             return false;

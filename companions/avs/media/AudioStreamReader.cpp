@@ -47,6 +47,10 @@ AudioStreamReader::AudioStreamReader(const std::string& path)
     }
     if (stream.duration > 0) {
         sampleCount_ = av_rescale_q(stream.duration, stream.time_base, AVRational{1, sampleRate_});
+    } else if (stream.nb_frames > 0 && stream.time_base.num == 1 &&
+               stream.time_base.den == sampleRate_) {
+        // Uncompressed sound in AVI: the stream length counts samples.
+        sampleCount_ = stream.nb_frames;
     } else if (format_->duration > 0) {
         sampleCount_ = av_rescale(format_->duration, sampleRate_, AV_TIME_BASE);
     }

@@ -1,5 +1,7 @@
 #include "companions/avs/support/TestClips.h"
 
+#include "companions/avs/support/Pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,6 +98,28 @@ std::string makeMpeg4Avi(const TemporaryFolder& folder, const std::string& name,
     arguments.push_back(path);
     ffmpeg(arguments);
     return path;
+}
+
+std::vector<std::vector<std::uint8_t>> ffmpegFrames(const TemporaryFolder& folder,
+                                                    const std::string& clip,
+                                                    const std::string& filters, int format,
+                                                    int width, int height) {
+    const std::string raw = folder.file("reference-" + std::to_string(getpid()) + ".raw");
+    std::vector<std::string> arguments = {"-i", clip, "-fps_mode", "passthrough"};
+    if (!filters.empty()) {
+        arguments.push_back("-vf");
+        arguments.push_back(filters);
+    }
+    const auto pixelFormat = static_cast<PixelFormat>(format);
+    arguments.insert(arguments.end(),
+                     {"-f", "rawvideo", "-pix_fmt",
+                      pixelFormat == PixelFormat::Rgb32 ? "bgra" : "yuv420p", raw});
+    if (!ffmpeg(arguments)) {
+        return {};
+    }
+    auto frames = readRawFrames(raw, pixelFormat, width, height);
+    std::filesystem::remove(raw);
+    return frames;
 }
 
 } // namespace ombrel::avs::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,12 @@ bool ffmpeg(const std::vector<std::string>& arguments);
 std::string makeMpeg4Avi(const TemporaryFolder& folder, const std::string& name, int width,
                          int height, int frames, const std::string& rate = "25", int gop = 12,
                          const std::vector<std::string>& extra = {});
+
+// The frames of `clip` after FFmpeg's own `filters` (a -vf chain; empty for none), as raw
+// pixels of `format` (Yuv420p or Rgb32) and the given size, one entry per frame.
+std::vector<std::vector<std::uint8_t>> ffmpegFrames(const TemporaryFolder& folder,
+                                                    const std::string& clip,
+                                                    const std::string& filters, int format,
+                                                    int width, int height);
 
 } // namespace ombrel::avs::test

@@ -1,0 +1,220 @@
+// The extraction and muxing job lists, written line for line as the pipeline writes them, run
+// through the real runner on AVIs made at test time.
+
+#include "companions/vdubmod/RunnerFixture.h"
+#include "companions/vdubmod/TestClips.h"
+
+#include <regex>
+
+namespace ombrel::testing {
+namespace {
+
+class RunnerJobLists : public RunnerFixture {
+protected:
+    static TestClips& clips() {
+        static TestClips made(root().path());
+        return made;
+    }
+
+    // The decoded samples as 16-bit PCM.
+    static std::string pcmOf(const std::string& file) {
+        return ffmpeg({"-i", file, "-map", "0:a:0", "-f", "s16le", "-"}).out;
+    }
+
+    // A stream's data as the bare file of its format (no tags).
+    static std::string bareStreamOf(const std::string& file, int stream,
+                                    const std::string& format) {
+        return ffmpeg({"-i", file, "-map", "0:a:" + std::to_string(stream), "-c", "copy",
+                       "-write_xing", "0", "-id3v2_version", "0", "-f", format, "-"})
+            .out;
+    }
+};
+
+TEST_F(RunnerJobLists, VideoExtractionCopiesTheSourceVideoStreamChunkForChunk) {
+    const TestClip& clip = clips().clip("mp3+ac3");
+    const std::string video = tempFolder() + "/video.avi";
+
+    const ProcessResult run =
+        runJobList("demux_video.jobs", demuxVideoList(clip.avi, tempFolder(), clip.frames));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    // Same chunks at the same places, the two dropped frames included.
+    const std::vector<std::string> source = packetsOf(clip.avi, "v:0");
+    ASSERT_EQ(source.size(), 48u);
+    EXPECT_EQ(packetsOf(video, "v:0"), source);
+    EXPECT_EQ(streamValue(video, "v:0", "nb_frames"), "50");
+    EXPECT_EQ(streamValue(video, "v:0", "codec_tag_string"), "XVID");
+    EXPECT_EQ(streamValue(video, "a", "codec_name"), "") << "RemoveInputStreams keeps no audio";
+    EXPECT_EQ(ffprobe({"-show_entries", "format_tags=software", "-of",
+                       "default=noprint_wrappers=1:nokey=1", video}),
+              "VirtualDubMod 1.5.10.2\n");
+
+    // Progress from 0 to the whole, one flushed line at a time.
+    std::istringstream lines(run.out);
+    std::vector<std::string> progress;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_match(line, std::regex("progress [0-9]+ 50"))) << line;
+        progress.push_back(line);
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "progress 0 50");
+    EXPECT_EQ(progress.back(), "progress 50 50");
+}
+
+TEST_F(RunnerJobLists, AudioExtractionWritesEachStreamsDataUnchanged) {
+    const struct {
+        const char* clip;
+        int stream;
+    } cases[] = {{"mp3+ac3", 0}, {"mp3+ac3", 1}, {"dts", 0}, {"ogg", 0}, {"wav", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " stream " + std::to_string(c.stream));
+        const TestClip& clip = clips().clip(c.clip);
+        const std::string& format = clip.formats[std::size_t(c.stream)];
+        const std::string& bare = clip.bareAudio[std::size_t(c.stream)];
+        const std::string file = tempFolder() + "/audio" + std::to_string(c.stream) + "." + format;
+
+        const ProcessResult run =
+            runJobList("demux_audio.jobs",
+                       demuxAudioList(clip.avi, tempFolder(), clip.formats, c.stream, clip.frames));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_TRUE(exists(file));
+
+        if (format == "ogg") {
+            // Vorbis can only stand alone in Ogg: the same packets in a new container, so the
+            // same sound as the AVI's stream.
+            EXPECT_EQ(streamValue(file, "a:0", "codec_name"), "vorbis");
+            const std::string pcm = pcmOf(file);
+            EXPECT_GT(pcm.size(), 48000u * 2 * 2);
+            EXPECT_TRUE(pcm == pcmOf(clip.avi));
+        } else if (format == "wav") {
+            EXPECT_EQ(fileBytes(file).substr(0, 4), "RIFF");
+            EXPECT_EQ(streamValue(file, "a:0", "codec_name"), "pcm_s16le");
+            EXPECT_EQ(streamValue(file, "a:0", "channels"), "2");
+            EXPECT_EQ(streamValue(file, "a:0", "sample_rate"), "48000");
+            const std::string pcm = pcmOf(file);
+            EXPECT_EQ(pcm.size(), 2u * 48000 * 2 * 2);
+            EXPECT_TRUE(pcm == pcmOf(bare));
+        } else {
+            // Bare MP3, AC3 and DTS frames, byte for byte what went into the AVI.
+            const std::string bytes = fileBytes(file);
+            EXPECT_GT(bytes.size(), 1000u);
+            EXPECT_TRUE(bytes == fileBytes(bare)) << file << " differs from " << bare;
+        }
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(RunnerJobLists, MuxingJoinsThePictureAndTheAudioFiles) {
+    const TestClip& clip = clips().clip("mp3+ac3");
+    const std::string picture = tempFolder() + "/picture.avi";
+    ASSERT_EQ(ffmpeg({"-i", clip.avi, "-map", "0:v", "-c", "copy", "-f", "avi", picture}).exitCode,
+              0);
+    std::filesystem::copy_file(clip.bareAudio[0], tempFolder() + "/audio0.mp3",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(clip.bareAudio[1], tempFolder() + "/audio1.ac3",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string output = workFolder() + "/film \xc3\xa9.avi";
+
+    const ProcessResult run =
+        runJobList("mux.jobs", muxList(tempFolder(), output, "audio", {"mp3", "ac3"}, clip.frames));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    EXPECT_EQ(packetsOf(output, "v:0"), packetsOf(picture, "v:0"));
+    EXPECT_EQ(streamValue(output, "v:0", "nb_frames"), streamValue(picture, "v:0", "nb_frames"));
+    EXPECT_EQ(streamValue(output, "a:0", "codec_name"), "mp3");
+    EXPECT_EQ(streamValue(output, "a:1", "codec_name"), "ac3");
+    EXPECT_TRUE(bareStreamOf(output, 0, "mp3") == fileBytes(clip.bareAudio[0]));
+    EXPECT_TRUE(bareStreamOf(output, 1, "ac3") == fileBytes(clip.bareAudio[1]));
+    EXPECT_EQ(ffprobe({"-show_entries", "format_tags=software", "-of",
+                       "default=noprint_wrappers=1:nokey=1", output}),
+              "VirtualDubMod 1.5.10.2\n");
+
+    // Interleaved: audio chunks lie among the video chunks, not after them.
+    std::istringstream order(
+        ffprobe({"-show_entries", "packet=stream_index,pos", "-of", "csv=p=0", output}));
+    long long lastVideo = -1;
+    long long firstAudio = -1;
+    for (std::string line; std::getline(order, line);) {
+        const long long stream = std::stoll(line.substr(0, line.find(',')));
+        const long long pos = std::stoll(line.substr(line.find(',') + 1));
+        if (stream == 0) {
+            lastVideo = std::max(lastVideo, pos);
+        } else if (firstAudio < 0 || pos < firstAudio) {
+            firstAudio = pos;
+        }
+    }
+    EXPECT_LT(firstAudio, lastVideo / 2);
+    std::filesystem::remove(output);
+}
+
+TEST_F(RunnerJobLists, MuxingTakesAWavFileAsPcm) {
+    const TestClip& clip = clips().clip("wav");
+    const std::string picture = tempFolder() + "/picture.avi";
+    ASSERT_EQ(ffmpeg({"-i", clip.avi, "-map", "0:v", "-c", "copy", "-f", "avi", picture}).exitCode,
+              0);
+    std::filesystem::copy_file(clip.bareAudio[0], tempFolder() + "/sound0.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string output = workFolder() + "/with wav.avi";
+
+    const ProcessResult run =
+        runJobList("mux.jobs", muxList(tempFolder(), output, "sound", {"wav"}, clip.frames));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(streamValue(output, "a:0", "codec_name"), "pcm_s16le");
+    EXPECT_TRUE(pcmOf(output) == pcmOf(clip.bareAudio[0]));
+    std::filesystem::remove(output);
+}
+
+TEST_F(RunnerJobLists, FailuresShowTheErrorWindowExitNonZeroAndLeaveNoOutput) {
+    const TestClip& clip = clips().clip("mp3+ac3");
+    const std::string good = demuxVideoList(clip.avi, tempFolder(), clip.frames);
+    const std::string notAFolder = tempFolder() + "/plain file";
+    writeFile(notAFolder, "x");
+
+    auto withLine = [&](const std::string& after, const std::string& line) {
+        std::string text = good;
+        const auto at = text.find(after);
+        return text.insert(at + after.size(), line + "\r\n");
+    };
+    const struct {
+        const char* name;
+        std::string jobList;
+        std::string output;
+        std::string expected;
+    } cases[] = {
+        {"an unknown statement",
+         withLine("RemoveInputStreams();\r\n", "VirtualDub.video.Frobnicate(1);"),
+         tempFolder() + "/video.avi", "unknown statement VirtualDub.video.Frobnicate"},
+        {"a syntax error", withLine("RemoveInputStreams();\r\n", "VirtualDub.video.SetMode(0;"),
+         tempFolder() + "/video.avi", "Script error at line 17"},
+        {"a wrong argument",
+         withLine("RemoveInputStreams();\r\n", "VirtualDub.video.SetMode(\"0\");"),
+         tempFolder() + "/video.avi", "wrong arguments"},
+        {"a missing input", demuxVideoList(workFolder() + "/missing.avi", tempFolder(), 50),
+         tempFolder() + "/video.avi", "No such file or directory"},
+        {"an unwritable output", demuxVideoList(clip.avi, notAFolder, clip.frames),
+         notAFolder + "/video.avi", "Cannot write \"" + notAFolder + "/video.avi\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        std::filesystem::remove(c.output, ignored);
+        const std::string jobList = tempFolder() + "/demux_video.jobs";
+        writeFile(jobList, c.jobList);
+
+        ChildProcess runner({runnerPath(), "/s" + jobList, "/x"}, runnerEnvironment());
+        const auto window = takeErrorWindow(runner.pid());
+        const ProcessResult result = runner.wait();
+
+        ASSERT_TRUE(window) << "no error window; stderr: " << result.err;
+        EXPECT_EQ(window->title, "VirtualDub Error");
+        EXPECT_NE(window->text.find(c.expected), std::string::npos) << window->text;
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(window->text), std::string::npos) << result.err;
+        EXPECT_FALSE(exists(c.output));
+        EXPECT_TRUE(partialFilesIn(tempFolder()).empty());
+        EXPECT_FALSE(exists(window->file)) << "the record outlives the process";
+    }
+}
+
+} // namespace
+} // namespace ombrel::testing

@@ -8,6 +8,10 @@
 #include "vdubmod/ScriptCommands.h"
 #include "vdubmod/StopRequest.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -87,6 +91,8 @@ int stopped() {
 
 int main(int argc, char** argv) {
     installStopRequestHandlers();
+    // FFmpeg's notes on the files read would bury the runner's own error text.
+    av_log_set_level(AV_LOG_ERROR);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty()) {
         printHelp();

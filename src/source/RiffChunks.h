@@ -3,7 +3,6 @@
 #include "source/ByteSource.h"
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>

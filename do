@@ -5,6 +5,7 @@
 #   ./do test         setup, build from scratch into build-test/, run every test
 #   ./do run [ARGS]   setup, build, then run ombrel-cli with ARGS
 #   ./do format       format every source with clang-format
+#   ./do fuzz         install clang, build the libFuzzer targets into build-fuzz/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -83,8 +84,17 @@ run)
 format)
     git ls-files '*.cpp' '*.h' | xargs clang-format -i
     ;;
+fuzz)
+    setup
+    PACKAGES=(clang libclang-rt-14-dev)
+    setup
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DOMBREL_FUZZ=ON
+    cmake --build build-fuzz
+    echo "Fuzz targets: $(find build-fuzz -maxdepth 1 -name 'fuzz_*' -printf '%f ')"
+    ;;
 *)
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
     [ -z "$command" ] || exit 2
     ;;
 esac

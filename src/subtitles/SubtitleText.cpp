@@ -1,0 +1,92 @@
+#include "subtitles/SubtitleText.h"
+
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <array>
+
+namespace ombrel {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five codes it leaves undefined are
+// read as the control characters of the same number, as Windows itself converts them.
+constexpr std::array<char16_t, 32> windows1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeWindows1252(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x80 && code <= 0x9F) {
+            text += QChar(windows1252High[code - 0x80]);
+        } else {
+            text += QChar(char16_t(code));
+        }
+    }
+    return text;
+}
+
+std::optional<QString> decodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+QString decodeSubtitleText(const QByteArray& bytes) {
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        body.remove(0, 3);
+    }
+    if (std::optional<QString> text = decodeUtf8(body)) {
+        return *text;
+    }
+    return decodeWindows1252(body);
+}
+
+QStringList splitSubtitleLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < text.size()) {
+        lines << text.mid(start);
+    }
+    return lines;
+}
+
+std::optional<QStringList> readSubtitleLines(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        }
+        return std::nullopt;
+    }
+    return splitSubtitleLines(decodeSubtitleText(file.readAll()));
+}
+
+bool writeSubtitleLines(const QString& path, const QStringList& lines, QString* error) {
+    return writeTextFile(path, lines, error);
+}
+
+} // namespace ombrel

@@ -1,6 +1,7 @@
 #include "SubtitleTrack.h"
 
 #include "TextEncoding.h"
+#include "TextSubtitleFormat.h"
 
 extern "C" {
 #include <ass/ass.h>
@@ -61,8 +62,11 @@ void decodeInto(ASS_Track* track, const std::string& path, const std::string& te
     if (!options.frameRate.empty()) {
         av_dict_set(&formatOptions, "subfps", options.frameRate.c_str(), 0);
     }
+    const std::string formatName = textSubtitleFormat(text);
+    const AVInputFormat* demuxer =
+        formatName.empty() ? nullptr : av_find_input_format(formatName.c_str());
     AVFormatContext* raw = nullptr;
-    const int opened = avformat_open_input(&raw, path.c_str(), nullptr, &formatOptions);
+    const int opened = avformat_open_input(&raw, path.c_str(), demuxer, &formatOptions);
     av_dict_free(&formatOptions);
     if (opened < 0) {
         throw refuse("they are in no subtitle format known here");

@@ -52,9 +52,13 @@ struct XvidSettings {
     quint32 kfthreshold = 1;     // frames
     quint32 curve_compression_high = 0;
     quint32 curve_compression_low = 0;
-    quint32 overflow_control_strength = 10;        // how fast a size error is paid back
-    quint32 twopass_max_overflow_improvement = 10; // percent a frame may grow while paying back
-    quint32 twopass_max_overflow_degradation = 10; // percent a frame may shrink while paying back
+    // How the second pass pays back the difference between the sizes it planned and those it
+    // got. The library's own 10 % leave grainy pictures, whose size falls more slowly with the
+    // quantizer than the plan assumes, up to 9 % above the desired size; 20 % keep them within
+    // a quarter of a percent.
+    quint32 overflow_control_strength = 20;        // how fast the difference is paid back
+    quint32 twopass_max_overflow_improvement = 20; // percent a frame may grow while paying back
+    quint32 twopass_max_overflow_degradation = 20; // percent a frame may shrink while paying back
     quint32 full1pass = 0;    // the first pass uses every analysis of the second
     quint32 discard1pass = 1; // the first pass hands out empty frames
     quint32 turbo = 0;        // faster B-frame search and refinement

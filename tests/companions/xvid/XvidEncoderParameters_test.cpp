@@ -225,9 +225,9 @@ TEST(XvidEncoderParameters, MapsEachRegistryValueOntoTheLibrarysStructures) {
              return p.secondPass.keyframe_boost == 10 && p.secondPass.kfreduction == 20 &&
                     p.secondPass.kfthreshold == 1 && p.secondPass.curve_compression_high == 5 &&
                     p.secondPass.curve_compression_low == 6 &&
-                    p.secondPass.overflow_control_strength == 10 &&
-                    p.secondPass.max_overflow_improvement == 10 &&
-                    p.secondPass.max_overflow_degradation == 10;
+                    p.secondPass.overflow_control_strength == 20 &&
+                    p.secondPass.max_overflow_improvement == 20 &&
+                    p.secondPass.max_overflow_degradation == 20;
          }},
         {"mode 2 outside AVI: no overhead", with(kSecondPass, {{"container_type", 0u}}),
          [](auto& p) { return p.secondPass.container_frame_overhead == 0; }},

@@ -50,8 +50,9 @@ struct XvidPacket {
 // a frame that is to become a B-frame waits for the picture after it, and with a packed bitstream
 // the encoder holds one picture back to know which one is last. flush() gives what is still held.
 // In all, a stream yields exactly as many packets as pictures went in, each to be written as one
-// chunk (one frame) of an AVI video stream whose handler and compression code are fourcc(); with
-// a packed bitstream some packets are placeholders of a few bytes that keep that count.
+// chunk (one frame) of an AVI video stream: its format's compression code (biCompression) is
+// fourcc(), "XVID" normally; its stream header names the codec's handler, "xvid". With a packed
+// bitstream some packets are placeholders of a few bytes that keep that count.
 //
 // Rate control follows "mode": a first pass (1) writes the statistics file named by "stats" (it
 // is complete after end()); a second pass (2) reads it and aims the whole video stream, with 24

@@ -1,0 +1,123 @@
+#include "tools/ToolDetection.h"
+
+#include "platform/FileVersionInfo.h"
+#include "platform/Folders.h"
+#include "platform/MessagesInfo.h"
+#include "platform/Registry.h"
+#include "tools/VersionTest.h"
+#include "tools/VirtualDubModSearch.h"
+#include "xvid/XvidLibrary.h"
+#include "xvid/XvidVersion.h"
+
+#include <QFileInfo>
+
+namespace ombrel {
+
+ToolBox ToolBox::present(const QString& version, const QString& path) {
+    ToolBox box;
+    box.found = true;
+    box.status = QStringLiteral("OK");
+    box.statusColour = QString::fromLatin1(toolFoundColour);
+    box.version = version;
+    box.path = path;
+    return box;
+}
+
+bool installationComplete(const QString& programFolder) {
+    return QFileInfo(programFolder + QStringLiteral("/OmbrelShell")).exists();
+}
+
+ToolBox virtualDubModBox(const QString& foundPath) {
+    if (foundPath.isEmpty() || !passesVirtualDubModVersionTest(foundPath)) {
+        return ToolBox::missing();
+    }
+    return ToolBox::present(TFileVersionInfo(foundPath).productVersion(), foundPath);
+}
+
+ToolBox detectVirtualDubMod(Registry& settings, const VirtualDubModSearchFolders& folders,
+                            const std::function<void()>& beforeLongSearch) {
+    return virtualDubModBox(findVirtualDubMod(settings, folders, beforeLongSearch));
+}
+
+std::optional<ToolBox> setVirtualDubModPath(const QString& chosenPath, Registry& settings,
+                                            MessagesInfo& messages) {
+    if (QFileInfo(chosenPath).fileName() != QString::fromLatin1(virtualDubModFileName)) {
+        messages.warning(messages.translate(
+            QStringLiteral("You set a path to an incorrect file.\r\nOnly VirtualDubMod is "
+                           "acceptable here!")));
+        return std::nullopt;
+    }
+    if (!passesVirtualDubModVersionTest(chosenPath)) {
+        messages.warning(
+            messages
+                .translate(QStringLiteral(
+                    "You set a path to version %s of VirtualDubMod.\r\nOnly versions 1.5.10.1 and "
+                    "newer of VirtualDubMod are acceptable here!"))
+                .replace(QStringLiteral("%s"), TFileVersionInfo(chosenPath).productVersion()));
+        return std::nullopt;
+    }
+    settings.writeString(QString::fromLatin1(ombrelSettingsKey),
+                         QString::fromLatin1(vdmPathSetting), chosenPath);
+    return ToolBox::present(TFileVersionInfo(chosenPath).productVersion(), chosenPath);
+}
+
+ToolBox detectXviDBox(MessagesInfo& messages, const QStringList& libraryFolders,
+                      const QString& xvidFolder) {
+    const XvidDetection detection = detectXvid(libraryFolders, xvidFolder);
+    if (!detection.found) {
+        messages.warning(messages.translate(QStringLiteral("XviD was not found in your system!")));
+        return ToolBox::missing();
+    }
+    ToolBox box = ToolBox::present(detection.versionText);
+    if (box.version.isEmpty()) {
+        box.version = QStringLiteral("N/A");
+    }
+    return box;
+}
+
+ToolBox detectXviDBox(MessagesInfo& messages) {
+    return detectXviDBox(messages, XvidLibrary::defaultSearchFolders(), defaultXvidFolder());
+}
+
+QStringList frameServerFolders() {
+    return QStringList{folders::programFolder()} + folders::systemFolders();
+}
+
+QString findFrameServer(const QStringList& folders) {
+    return folders::findInFolders(QString::fromLatin1(frameServerFileName), folders);
+}
+
+ToolBox detectAviSynthBox(MessagesInfo& messages, const QStringList& folders) {
+    const QString path = findFrameServer(folders);
+    if (path.isEmpty()) {
+        messages.warning(
+            messages.translate(QStringLiteral("AviSynth was not found in your system!")));
+        return ToolBox::missing();
+    }
+    const QString version = TFileVersionInfo(path).fileVersion(TFileVersionInfo::fourNumbers);
+    return ToolBox::present(version.isEmpty() ? QStringLiteral("N/A") : version);
+}
+
+ToolBox detectAviSynthBox(MessagesInfo& messages) {
+    return detectAviSynthBox(messages, frameServerFolders());
+}
+
+DetectedTools detectTools(Registry& settings, MessagesInfo& messages,
+                          const std::function<void()>& beforeLongSearch) {
+    DetectedTools tools;
+    tools.virtualDubMod =
+        detectVirtualDubMod(settings, VirtualDubModSearchFolders::system(), beforeLongSearch);
+    tools.xvid = detectXviDBox(messages);
+    tools.avisynth = detectAviSynthBox(messages);
+    return tools;
+}
+
+bool InstalledTools::xvidCodecFound() {
+    return detectXvid(XvidLibrary::defaultSearchFolders(), defaultXvidFolder()).found;
+}
+
+bool InstalledTools::avisynthFound() {
+    return !findFrameServer(frameServerFolders()).isEmpty();
+}
+
+} // namespace ombrel

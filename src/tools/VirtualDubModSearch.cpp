@@ -1,0 +1,110 @@
+#include "tools/VirtualDubModSearch.h"
+
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "tools/VersionTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace ombrel {
+
+namespace {
+
+const QString fileName = QString::fromLatin1(virtualDubModFileName);
+
+bool usable(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile() && passesVirtualDubModVersionTest(path);
+}
+
+QString searchFolder(const QString& folder, QSet<QString>& visited,
+                     const std::function<bool(const QString&)>& accept) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || visited.contains(canonical)) {
+        return {};
+    }
+    visited.insert(canonical);
+    const QDir dir(folder);
+    const QFileInfo candidate(dir, fileName);
+    // The name must match exactly: QDir's entry filters would ignore case on some file systems.
+    if (dir.entryList(QDir::Files | QDir::Hidden | QDir::System).contains(fileName) &&
+        candidate.isFile() && accept(candidate.filePath())) {
+        return candidate.filePath();
+    }
+    const QStringList children =
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& child : children) {
+        const QString found = searchFolder(dir.filePath(child), visited, accept);
+        if (!found.isEmpty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+VirtualDubModSearchFolders VirtualDubModSearchFolders::system() {
+    const QString programFiles = folders::programFiles();
+    QString native = programFiles;
+    native.remove(QStringLiteral(" (x86)"));
+    return {folders::programFolder(), programFiles, native};
+}
+
+QStringList virtualDubModCandidateFolders(const QString& programFiles,
+                                          const QString& nativeProgramFiles) {
+    const QStringList common{"AutoGK/VDubMod", "GordianKnot/VirtualDubMod", "VirtualDubMod",
+                             "VirtualDub", "VirtualDub/VirtualDubMod"};
+    const QStringList ownOnly{"VDM", "OMX/VDubMod", "OMX/VirtualDubMod", "OMX", "VDubMod"};
+    QStringList candidates;
+    for (const QString& folder : common) {
+        candidates << programFiles + u'/' + folder;
+    }
+    if (programFiles == nativeProgramFiles) {
+        for (const QString& folder : ownOnly) {
+            candidates << programFiles + u'/' + folder;
+        }
+    } else {
+        for (const QString& folder : common) {
+            candidates << nativeProgramFiles + u'/' + folder;
+        }
+    }
+    return candidates;
+}
+
+QString searchTreeForVirtualDubMod(const QString& root,
+                                   const std::function<bool(const QString&)>& accept) {
+    QSet<QString> visited;
+    return searchFolder(root, visited, accept);
+}
+
+QString findVirtualDubMod(Registry& settings, const VirtualDubModSearchFolders& folders,
+                          const std::function<void()>& beforeLongSearch) {
+    const QString key = QString::fromLatin1(ombrelSettingsKey);
+    const QString setting = QString::fromLatin1(vdmPathSetting);
+    const QString stored = settings.readString(key, setting, QString());
+    if (usable(stored)) {
+        return stored;
+    }
+    settings.deleteValue(key, setting);
+
+    const QString own = folders.programFolder + u'/' + fileName + u'/' + fileName;
+    if (usable(own)) {
+        return own;
+    }
+
+    if (beforeLongSearch) {
+        beforeLongSearch();
+    }
+    for (const QString& folder :
+         virtualDubModCandidateFolders(folders.programFiles, folders.nativeProgramFiles)) {
+        const QString found = folders::findInFolders(fileName, {folder});
+        if (usable(found)) {
+            return found;
+        }
+    }
+    return searchTreeForVirtualDubMod(folders.programFiles, usable);
+}
+
+} // namespace ombrel

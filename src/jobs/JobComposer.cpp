@@ -1,0 +1,283 @@
+#include "jobs/JobComposer.h"
+
+#include "jobs/JobFile.h"
+#include "jobs/JobPaths.h"
+#include "jobs/JobQueue.h"
+#include "jobs/LogoCall.h"
+#include "jobs/OutputChoice.h"
+#include "jobs/PictureChecks.h"
+#include "jobs/TargetSizeField.h"
+#include "platform/MessagesInfo.h"
+#include "subtitles/StyledCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ombrel {
+
+namespace {
+
+constexpr double bytesPerMegabyte = 1048576.0;
+
+double audioSizeMB(const SourceProperties& source) {
+    double size = 0;
+    for (const auto* stream : {&source.firstAudio, &source.secondAudio}) {
+        if (*stream) {
+            size += (*stream)->sizeMB;
+        }
+    }
+    return size;
+}
+
+// The extension from the file name's last ".", with its dot and case; empty without one.
+QString extensionOf(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Copies the file unchanged, replacing an older copy only once the new one is complete.
+bool copyReplacing(const QString& from, const QString& to, QString* error) {
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile source(from);
+    if (!source.copy(partial)) {
+        *error = QStringLiteral("%1: %2").arg(from, source.errorString());
+        QFile::remove(partial);
+        return false;
+    }
+    QFile::remove(to);
+    if (!QFile::rename(partial, to)) {
+        *error = QStringLiteral("%1: cannot be written").arg(to);
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString priorityWord(int priorityIndex) {
+    static const char* const words[] = {"Idle", "Normal", "Real Time", "High"};
+    return QString::fromLatin1(words[priorityIndex >= 0 && priorityIndex < 4 ? priorityIndex : 0]);
+}
+
+JobComposer::JobComposer(MessagesInfo& messages, ToolSettings& settings, JobQueue& queue,
+                         NumberFormat numbers, CompositionWindow* window)
+    : messages_(messages), settings_(settings), queue_(queue), numbers_(numbers), window_(window) {}
+
+bool JobComposer::canAdd(const CompositionRequest& request) {
+    return !request.tools.vdmPath.isEmpty() && !request.source.path.isEmpty() &&
+           !request.outputPath.isEmpty();
+}
+
+bool JobComposer::questionYes(const QString& caption, const QString& text) {
+    return messages_.ask({messages_.translate(caption), text, MessageIcon::Warning,
+                          MessageButtons::YesNo}) == MessageAnswer::Yes;
+}
+
+bool JobComposer::checksPass(const CompositionRequest& request, const QString& jobFile) {
+    if (QFileInfo::exists(jobFile)) {
+        messages_.warning(messages_.translate(
+            QStringLiteral("You have already saved the job with this name.\r\nPlease, choose a "
+                           "different name for your file and job.")));
+        return false;
+    }
+    if (QFileInfo::exists(request.outputPath) &&
+        !questionYes(
+            QStringLiteral("Ombrel - Warning!"),
+            messages_
+                .translate(QStringLiteral("The file %s already exists!\r\nDo you really "
+                                          "want to overwrite this file?"))
+                .replace(QStringLiteral("%s"), QFileInfo(request.outputPath).fileName()))) {
+        return false;
+    }
+    const int target = targetSizeMegabytes(request.targetSizeText);
+    if (target == 0) {
+        messages_.warning(
+            messages_.translate(QStringLiteral("First you have to set the desired AVI size.")) +
+            QStringLiteral("   "));
+        return false;
+    }
+    const bool converting = settings_.audioConversionForChecks();
+    const double audioSize = audioSizeMB(request.source);
+    if (audioSize != 0 && target <= audioSize && !converting) {
+        messages_.warning(messages_.translate(
+            QStringLiteral("The target AVI size you have set is smaller than audio size!\r\n"
+                           "Please, choose bigger AVI desired size.")));
+        return false;
+    }
+    const double sourceSize = double(request.source.fileSize) / bytesPerMegabyte;
+    if (target <= sourceSize / 2 && !converting &&
+        !questionYes(QStringLiteral("Ombrel - Warning"),
+                     messages_.translate(QStringLiteral(
+                         "You have chosen the new AVI size that is over 50% smaller than the "
+                         "source size.\r\nIt is recommended to choose a bigger size for your new "
+                         "AVI file.\r\nOtherwise you may end with a poor video quality.\r\nDo you "
+                         "want to continue?")))) {
+        return false;
+    }
+    if (target >= 2 * sourceSize &&
+        !questionYes(QStringLiteral("Ombrel - Warning!"),
+                     messages_.translate(QStringLiteral(
+                         "You have chosen the new AVI size that is over 100% larger than the "
+                         "source size.\r\nIt may be beyond XviD possibilities to create such a "
+                         "large file!\r\nDo you want to continue?")))) {
+        return false;
+    }
+    const int width =
+        get_res(Axis::X, settings_, int(request.source.width), int(request.source.height));
+    const int height =
+        get_res(Axis::Y, settings_, int(request.source.width), int(request.source.height));
+    if (request.borders && !bordersCheck(messages_, width, height)) {
+        return false;
+    }
+    if (request.logoEnabled && !request.logoBitmap.isEmpty() &&
+        !logoSizeCheck(messages_, request.logoBitmap, width, height)) {
+        return false;
+    }
+    return true;
+}
+
+void JobComposer::failAfterRowAdded(const QString& jobName, const QString& text,
+                                    const QString& reason) {
+    queue_.removeRow(queue_.rowOfJob(jobName));
+    messages_.error(messages_.translate(text) + QStringLiteral("\r\n") + reason);
+}
+
+CompositionResult JobComposer::addJob(const CompositionRequest& request) {
+    CompositionResult result;
+    if (!canAdd(request)) {
+        return result;
+    }
+    QStringList paths{request.source.path, request.outputPath};
+    if (request.subtitlesEnabled && !request.subtitlesFile.isEmpty()) {
+        paths << request.subtitlesFile;
+    }
+    if (request.logoEnabled && !request.logoBitmap.isEmpty()) {
+        paths << request.logoBitmap;
+    }
+    for (const QString& path : paths) {
+        if (!pathCarriable(path)) {
+            messages_.warning(uncarriablePathWarning(messages_, path));
+            return result;
+        }
+    }
+
+    const QString name = jobName(request.outputPath);
+    const QString temp = workingFolder(request.outputPath);
+    const QString jobFile = jobFilePath(queue_.jobsFolder(), request.outputPath);
+    result.jobName = name;
+    result.jobFile = jobFile;
+    QDir().mkpath(queue_.jobsFolder());
+    if (!checksPass(request, jobFile)) {
+        return result;
+    }
+
+    if (window_) {
+        window_->showQueuePage();
+    }
+    queue_.addWaitingJob(name);
+
+    const int width =
+        get_res(Axis::X, settings_, int(request.source.width), int(request.source.height));
+    const int height =
+        get_res(Axis::Y, settings_, int(request.source.width), int(request.source.height));
+
+    JobSettings job;
+    bool madeWorkingFolder = false;
+    if (request.subtitlesEnabled && !request.subtitlesFile.isEmpty()) {
+        if (!QFileInfo(temp).isDir()) {
+            madeWorkingFolder = QDir().mkdir(temp);
+        }
+        const QString extension = extensionOf(request.subtitlesFile);
+        const QString copy = temp + QStringLiteral("/subtitles") + extension;
+        const std::optional<SubtitleStyleSetting> style = settings_.subtitleStyle();
+        QString error;
+        const bool written =
+            (extension == u".ssa" || extension == u".ass") && style
+                ? write_styled_copy(request.subtitlesFile, style->newStyle, style->oldStyleName,
+                                    copy, width, height, &error)
+                : copyReplacing(request.subtitlesFile, copy, &error);
+        if (!written) {
+            if (madeWorkingFolder) {
+                QDir().rmdir(temp);
+            }
+            failAfterRowAdded(name, QStringLiteral("Unable to copy the subtitle file:"), error);
+            result.outcome = CompositionResult::Outcome::Failed;
+            return result;
+        }
+        job.subtitles = JobSettings::Subtitles{copy, request.subtitlesFile};
+    }
+
+    if (request.logoEnabled && !request.logoBitmap.isEmpty()) {
+        const double fps = numbers_.parse(request.fps).value_or(0);
+        job.logo = logoCall(request.logoBitmap, fps, settings_.logo().value_or(LogoSetting{}));
+    }
+
+    job.VDM_path = request.tools.vdmPath;
+    job.VDM_version = request.tools.vdmVersion;
+    job.XviD_version = request.tools.xvidVersion;
+    job.AVS_version = request.tools.avsVersion;
+    job.borders = request.borders;
+    job.source = request.source.path;
+    job.output = request.outputPath;
+    job.temp_dir = temp;
+    job.new_avi_size = request.targetSizeText;
+    job.source_size = qint64(request.source.fileSize);
+    job.source_encoder = request.sourceEncoder;
+    if (request.source.firstAudio) {
+        job.audio1 = request.source.firstAudio->formatWord;
+    }
+    if (request.source.secondAudio) {
+        job.audio2 = request.source.secondAudio->formatWord;
+    }
+    job.frames = request.source.totalFrames;
+    job.source_width = int(request.source.width);
+    job.source_height = int(request.source.height);
+    if (const std::optional<ResizeSetting> resize = settings_.resizing()) {
+        job.resize = JobSettings::Resize{resize->width, resize->height};
+    }
+    if (const std::optional<CropSetting> crop = settings_.cropping()) {
+        job.crop = JobSettings::Crop{crop->width, crop->height, crop->left,
+                                     crop->top,   crop->right,  crop->bottom};
+    }
+    job.fps = request.fps;
+    job.time = request.source.runningTime;
+    job.turbo = request.options.turbo;
+    job.del_source = request.options.deleteSource;
+    job.XviD_status = request.options.xvidStatus;
+    job.del_temp = request.options.deleteTemp;
+    job.disable_bvops = request.options.disableBvops;
+    job.priority = priorityWord(request.options.priorityIndex);
+    if (const std::optional<AudioConversionSetting> audio = settings_.audioConversion()) {
+        job.audioConversion = JobSettings::AudioConversion{audio->mode, audio->bitrate};
+    }
+    job.edit_avs = request.options.editAvs;
+
+    QString error;
+    if (!writeJobFile(jobFile, job, &error)) {
+        if (job.subtitles) {
+            QFile::remove(job.subtitles->copy);
+        }
+        if (madeWorkingFolder) {
+            QDir().rmdir(temp);
+        }
+        failAfterRowAdded(name, QStringLiteral("Unable to write the job file:"), error);
+        result.outcome = CompositionResult::Outcome::Failed;
+        return result;
+    }
+
+    queue_.jobFileWritten();
+    if (request.resetsSettings) {
+        settings_.reset_settings();
+        if (window_) {
+            window_->resetControls();
+        }
+    }
+    result.outcome = CompositionResult::Outcome::Added;
+    return result;
+}
+
+} // namespace ombrel

@@ -1,0 +1,58 @@
+#include "jobs/OutputChoice.h"
+
+#include "platform/MessagesInfo.h"
+#include "platform/Registry.h"
+
+#include <QFileInfo>
+
+namespace ombrel {
+
+QString proposedOutputName(const QString& sourcePath, const QString& translatedNew) {
+    const QString name = QFileInfo(sourcePath).fileName();
+    return name.chopped(std::min<qsizetype>(4, name.size())) + translatedNew +
+           QStringLiteral(".avi");
+}
+
+bool pathCarriable(const QString& path) {
+    for (const QChar c : path) {
+        if (c == u'"' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString uncarriablePathWarning(MessagesInfo& messages, const QString& path) {
+    QString shown = path;
+    shown.replace(u'\r', u' ').replace(u'\n', u' ');
+    return messages
+        .translate(QStringLiteral(
+            "The path %s contains a double quote or a line break.\r\nOmbrel cannot pass such a "
+            "path to the programs it runs. Please, rename the file or choose a different one."))
+        .replace(QStringLiteral("%s"), shown);
+}
+
+std::optional<QString> acceptOutputChoice(const QString& chosenPath, const QString& sourcePath,
+                                          MessagesInfo& messages, Registry& settings) {
+    if (!sourcePath.isEmpty() && chosenPath == sourcePath) {
+        messages.warning(
+            messages.translate(QStringLiteral("Your source and target files have the same "
+                                              "names.\r\nPlease, use a different name for your "
+                                              "output!")));
+        return std::nullopt;
+    }
+    if (!pathCarriable(chosenPath)) {
+        messages.warning(uncarriablePathWarning(messages, chosenPath));
+        return std::nullopt;
+    }
+    QString folder = QFileInfo(chosenPath).path();
+    if (!folder.endsWith(u'/')) {
+        folder += u'/';
+    }
+    settings.writeString(QStringLiteral("Software\\Ombrel"),
+                         QStringLiteral("Initial Save directory"), folder);
+    return chosenPath;
+}
+
+} // namespace ombrel

@@ -1,0 +1,198 @@
+#include "jobs/ToolSettings.h"
+
+#include "platform/Registry.h"
+
+#include <QList>
+#include <QPair>
+
+namespace ombrel {
+
+namespace {
+
+using Values = QList<QPair<QString, RegistryValue>>;
+
+const QString resizingKeyPath = QString::fromLatin1(resizingKey);
+const QString croppingKeyPath = QString::fromLatin1(croppingKey);
+const QString logoKeyPath = QString::fromLatin1(logoKey);
+const QString subtitlesKeyPath = QString::fromLatin1(subtitlesKey);
+const QString audioKeyPath = QString::fromLatin1(audioKey);
+
+const QStringList resizeNames{"Width", "Height"};
+const QStringList cropNames{"CropLeft",   "CropTop",   "CropRight",
+                            "CropBottom", "CropWidth", "CropHeight"};
+const QStringList logoNames{"x",           "y",       "Start seconds", "Duration seconds",
+                            "Alpha Blend", "Fade in", "Fade out"};
+const QStringList styleNames{"New style", "Old style name"};
+const QStringList audioNames{"Encoding mode", "Encoding bitrate"};
+
+RegistryValue number(int value) {
+    return RegistryValue::fromDWord(static_cast<quint32>(value));
+}
+
+bool deleteGroup(Registry& registry, const QString& key, const QStringList& names) {
+    bool ok = true;
+    for (const QString& name : names) {
+        ok = registry.deleteValue(key, name) && ok;
+    }
+    return ok;
+}
+
+int integer(const Registry& registry, const QString& key, const char* name) {
+    return static_cast<int>(registry.readInteger(key, QString::fromLatin1(name), 0));
+}
+
+} // namespace
+
+std::optional<ResizeSetting> ToolSettings::resizing() const {
+    if (!registry_.valueExists(resizingKeyPath, QStringLiteral("Width"))) {
+        return std::nullopt;
+    }
+    return ResizeSetting{integer(registry_, resizingKeyPath, "Width"),
+                         integer(registry_, resizingKeyPath, "Height")};
+}
+
+std::optional<CropSetting> ToolSettings::cropping() const {
+    if (!registry_.valueExists(croppingKeyPath, QStringLiteral("CropWidth"))) {
+        return std::nullopt;
+    }
+    return CropSetting{integer(registry_, croppingKeyPath, "CropLeft"),
+                       integer(registry_, croppingKeyPath, "CropTop"),
+                       integer(registry_, croppingKeyPath, "CropRight"),
+                       integer(registry_, croppingKeyPath, "CropBottom"),
+                       integer(registry_, croppingKeyPath, "CropWidth"),
+                       integer(registry_, croppingKeyPath, "CropHeight")};
+}
+
+std::optional<LogoSetting> ToolSettings::logo() const {
+    if (!registry_.valueExists(logoKeyPath, QStringLiteral("x"))) {
+        return std::nullopt;
+    }
+    return LogoSetting{integer(registry_, logoKeyPath, "x"),
+                       integer(registry_, logoKeyPath, "y"),
+                       integer(registry_, logoKeyPath, "Start seconds"),
+                       integer(registry_, logoKeyPath, "Duration seconds"),
+                       integer(registry_, logoKeyPath, "Alpha Blend"),
+                       integer(registry_, logoKeyPath, "Fade in"),
+                       integer(registry_, logoKeyPath, "Fade out")};
+}
+
+std::optional<SubtitleStyleSetting> ToolSettings::subtitleStyle() const {
+    const std::optional<QString> style =
+        registry_.readString(subtitlesKeyPath, QStringLiteral("New style"));
+    if (!style) {
+        return std::nullopt;
+    }
+    return SubtitleStyleSetting{
+        *style,
+        registry_.readString(subtitlesKeyPath, QStringLiteral("Old style name"), QString())};
+}
+
+std::optional<AudioConversionSetting> ToolSettings::audioConversion() const {
+    if (!registry_.valueExists(audioKeyPath, QStringLiteral("Encoding mode"))) {
+        return std::nullopt;
+    }
+    return AudioConversionSetting{
+        registry_.readString(audioKeyPath, QStringLiteral("Encoding mode"), QString()),
+        registry_.readString(audioKeyPath, QStringLiteral("Encoding bitrate"), QString())};
+}
+
+bool ToolSettings::audioConversionForChecks() const {
+    return registry_.valueExists(audioKeyPath, QStringLiteral("Encoding bitrate"));
+}
+
+bool ToolSettings::storeResizing(const ResizeSetting& setting) {
+    return registry_.writeValues(resizingKeyPath, Values{{"Width", number(setting.width)},
+                                                         {"Height", number(setting.height)}});
+}
+
+bool ToolSettings::storeCropping(int left, int top, int right, int bottom, int frameWidth,
+                                 int frameHeight) {
+    if (left == 0 && top == 0 && right == 0 && bottom == 0) {
+        return forgetCropping();
+    }
+    return registry_.writeValues(croppingKeyPath,
+                                 Values{{"CropLeft", number(left)},
+                                        {"CropTop", number(top)},
+                                        {"CropRight", number(right)},
+                                        {"CropBottom", number(bottom)},
+                                        {"CropWidth", number(frameWidth - left - right)},
+                                        {"CropHeight", number(frameHeight - top - bottom)}});
+}
+
+bool ToolSettings::storeLogo(const LogoSetting& setting) {
+    return registry_.writeValues(logoKeyPath,
+                                 Values{{"x", number(setting.x)},
+                                        {"y", number(setting.y)},
+                                        {"Start seconds", number(setting.startSeconds)},
+                                        {"Duration seconds", number(setting.durationSeconds)},
+                                        {"Alpha Blend", number(setting.alphaBlend)},
+                                        {"Fade in", number(setting.fadeIn)},
+                                        {"Fade out", number(setting.fadeOut)}});
+}
+
+bool ToolSettings::storeSubtitleStyle(const SubtitleStyleSetting& setting) {
+    return registry_.writeValues(
+        subtitlesKeyPath,
+        Values{{"New style", RegistryValue::fromString(setting.newStyle)},
+               {"Old style name", RegistryValue::fromString(setting.oldStyleName)}});
+}
+
+bool ToolSettings::storeAudioConversion(const AudioConversionSetting& setting) {
+    return registry_.writeValues(
+        audioKeyPath, Values{{"Encoding mode", RegistryValue::fromString(setting.mode)},
+                             {"Encoding bitrate", RegistryValue::fromString(setting.bitrate)}});
+}
+
+bool ToolSettings::forgetResizing() {
+    return deleteGroup(registry_, resizingKeyPath, resizeNames);
+}
+
+bool ToolSettings::forgetCropping() {
+    return deleteGroup(registry_, croppingKeyPath, cropNames);
+}
+
+bool ToolSettings::forgetLogo() {
+    return deleteGroup(registry_, logoKeyPath, logoNames);
+}
+
+bool ToolSettings::forgetSubtitleStyle() {
+    return deleteGroup(registry_, subtitlesKeyPath, styleNames);
+}
+
+bool ToolSettings::forgetAudioConversion() {
+    return deleteGroup(registry_, audioKeyPath, audioNames);
+}
+
+bool ToolSettings::forgetSourceChoices() {
+    const bool resized = forgetResizing();
+    const bool audioForgotten = forgetAudioConversion();
+    return forgetCropping() && resized && audioForgotten;
+}
+
+bool ToolSettings::reset_settings() {
+    const bool style = forgetSubtitleStyle();
+    const bool source = forgetSourceChoices();
+    return forgetLogo() && style && source;
+}
+
+int get_res(Axis axis, const ToolSettings& settings, int sourceWidth, int sourceHeight) {
+    if (const std::optional<ResizeSetting> resize = settings.resizing()) {
+        return axis == Axis::X ? resize->width : resize->height;
+    }
+    if (const std::optional<CropSetting> crop = settings.cropping()) {
+        return axis == Axis::X ? crop->width : crop->height;
+    }
+    return axis == Axis::X ? sourceWidth : sourceHeight;
+}
+
+int get_res(const QString& axis, const ToolSettings& settings, int sourceWidth, int sourceHeight) {
+    if (axis == u"x") {
+        return get_res(Axis::X, settings, sourceWidth, sourceHeight);
+    }
+    if (axis == u"y") {
+        return get_res(Axis::Y, settings, sourceWidth, sourceHeight);
+    }
+    return 0;
+}
+
+} // namespace ombrel

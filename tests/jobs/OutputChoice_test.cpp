@@ -1,0 +1,50 @@
+#include "jobs/OutputChoice.h"
+#include "jobs/QtPrinting.h"
+#include "platform/MessagesInfo.h"
+#include "platform/Registry.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace ombrel {
+namespace {
+
+TEST(OutputChoice, ProposesTheSourceNameWithNew) {
+    EXPECT_EQ(proposedOutputName("/films/film.avi", "_new"), "film_new.avi");
+    EXPECT_EQ(proposedOutputName("/films/film.AVI", "_nouveau"), "film_nouveau.avi");
+    EXPECT_EQ(proposedOutputName("/films/a.b.avi", "_new"), "a.b_new.avi");
+}
+
+TEST(OutputChoice, RefusesTheSourceItselfAndPathsAJobCannotCarry) {
+    QTemporaryDir dir;
+    Registry settings(RegistryRoot::CurrentUser, dir.filePath("HKEY_CURRENT_USER.reg"));
+    ScriptedMessages messages;
+    const QString key = "Software\\Ombrel";
+
+    EXPECT_FALSE(acceptOutputChoice("/films/film.avi", "/films/film.avi", messages, settings));
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked()[0].text, "Your source and target files have the same "
+                                        "names.\r\nPlease, use a different name for your output!");
+    EXPECT_EQ(messages.asked()[0].caption, "Ombrel - Warning!");
+
+    for (const QString& path : {QString("/films/say \"hi\".avi"), QString("/films/a\nb.avi"),
+                                QString("/films/a\rb.avi")}) {
+        messages.clear();
+        EXPECT_FALSE(acceptOutputChoice(path, "/films/film.avi", messages, settings));
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_TRUE(messages.asked()[0].text.contains("double quote or a line break"));
+    }
+    EXPECT_FALSE(settings.valueExists(key, "Initial Save directory"));
+
+    messages.clear();
+    EXPECT_EQ(acceptOutputChoice("/films/film_new.avi", "/films/film.avi", messages, settings),
+              "/films/film_new.avi");
+    // Only an exact path is the same file; no source loaded compares with nothing.
+    EXPECT_EQ(acceptOutputChoice("/films/film.avi", "", messages, settings), "/films/film.avi");
+    EXPECT_EQ(acceptOutputChoice("/film.avi", "/films/film.avi", messages, settings), "/film.avi");
+    EXPECT_TRUE(messages.asked().isEmpty());
+    EXPECT_EQ(settings.readString(key, "Initial Save directory", {}), "/");
+}
+
+} // namespace
+} // namespace ombrel

@@ -12,8 +12,11 @@ namespace ombrel::avs {
 
 namespace {
 
-// Rows start on 64-byte boundaries, which every SIMD path of the scalers likes.
+// Rows start on 64-byte boundaries, which every SIMD path of the scalers likes; the scalers'
+// vector code may also write a little past the last pixel, which the padding after the last
+// row absorbs.
 constexpr int kAlignment = 64;
+constexpr std::size_t kPadding = 64;
 
 int aligned(int bytes) {
     return (bytes + kAlignment - 1) / kAlignment * kAlignment;
@@ -57,7 +60,7 @@ std::shared_ptr<Frame> FramePool::acquire() {
         }
     }
     if (!buffer) {
-        buffer = static_cast<std::uint8_t*>(av_malloc(bufferSize_ ? bufferSize_ : 1));
+        buffer = static_cast<std::uint8_t*>(av_malloc(bufferSize_ + kPadding));
         if (!buffer) {
             throw std::bad_alloc();
         }

@@ -13,16 +13,23 @@ namespace {
 
 class BlankClip : public VideoClip {
 public:
-    BlankClip(const VideoProperties& video, RgbColour colour) : VideoClip(video, nullptr) {
-        FramePool pool(video.format, video.width, video.height);
-        std::shared_ptr<Frame> picture = pool.acquire();
-        fillImage(picture->image, colour);
-        picture_ = picture;
+    BlankClip(const VideoProperties& video, RgbColour colour)
+        : VideoClip(video, nullptr), colour_(colour) {}
+
+    // The one picture is painted when first asked for, so a script that only looks at the
+    // clip's size costs no memory.
+    FramePtr frame(int) override {
+        if (!picture_) {
+            FramePool pool(video_.format, video_.width, video_.height);
+            std::shared_ptr<Frame> picture = pool.acquire();
+            fillImage(picture->image, colour_);
+            picture_ = picture;
+        }
+        return picture_;
     }
 
-    FramePtr frame(int) override { return picture_; }
-
 private:
+    RgbColour colour_;
     FramePtr picture_;
 };
 

@@ -45,40 +45,59 @@ public:
     }
 
 private:
+    // Three colour planes of one picture size, rows aligned and padded as libswscale's vector
+    // code needs (it writes whole vectors, also past the last pixel).
+    struct Planes {
+        std::vector<std::uint8_t> bytes;
+        int linesize = 0;
+        std::size_t planeSize = 0;
+
+        void prepare(int width, int height) {
+            linesize = (width + 63) / 64 * 64;
+            planeSize = static_cast<std::size_t>(linesize) * height;
+            bytes.resize(planeSize * 3 + 64);
+        }
+        std::uint8_t* at(int plane, int x, int y) {
+            return bytes.data() + plane * planeSize + static_cast<std::size_t>(y) * linesize + x;
+        }
+        Image image(const Image& shape) {
+            Image planar = shape;
+            for (int plane = 0; plane < 3; ++plane) {
+                planar.data[plane] = at(plane, 0, 0);
+                planar.linesize[plane] = linesize;
+            }
+            return planar;
+        }
+    };
+
     // libswscale would take RGB through YUV on the way; scaling the three colour planes on
     // their own keeps the colours exactly as they are.
     void scaleRgb32(const Image& source, const Image& target) {
-        const std::size_t sourcePlane = static_cast<std::size_t>(source.width) * source.height;
-        const std::size_t targetPlane = static_cast<std::size_t>(target.width) * target.height;
-        sourcePlanes_.resize(sourcePlane * 3);
-        targetPlanes_.resize(targetPlane * 3);
+        sourcePlanes_.prepare(source.width, source.height);
+        targetPlanes_.prepare(target.width, target.height);
         for (int y = 0; y < source.height; ++y) {
             const std::uint8_t* pixel =
                 source.data[0] + static_cast<std::ptrdiff_t>(y) * source.linesize[0];
+            std::uint8_t* blue = sourcePlanes_.at(0, 0, y);
+            std::uint8_t* green = sourcePlanes_.at(1, 0, y);
+            std::uint8_t* red = sourcePlanes_.at(2, 0, y);
             for (int x = 0; x < source.width; ++x, pixel += 4) {
-                const std::size_t at = static_cast<std::size_t>(y) * source.width + x;
-                sourcePlanes_[at] = pixel[0];
-                sourcePlanes_[sourcePlane + at] = pixel[1];
-                sourcePlanes_[2 * sourcePlane + at] = pixel[2];
+                blue[x] = pixel[0];
+                green[x] = pixel[1];
+                red[x] = pixel[2];
             }
         }
-        Image planarSource = source;
-        Image planarTarget = target;
-        for (int plane = 0; plane < 3; ++plane) {
-            planarSource.data[plane] = sourcePlanes_.data() + plane * sourcePlane;
-            planarSource.linesize[plane] = source.width;
-            planarTarget.data[plane] = targetPlanes_.data() + plane * targetPlane;
-            planarTarget.linesize[plane] = target.width;
-        }
-        scaler_.scalePlanes(planarSource, planarTarget);
+        scaler_.scalePlanes(sourcePlanes_.image(source), targetPlanes_.image(target));
         for (int y = 0; y < target.height; ++y) {
             std::uint8_t* pixel =
                 target.data[0] + static_cast<std::ptrdiff_t>(y) * target.linesize[0];
+            const std::uint8_t* blue = targetPlanes_.at(0, 0, y);
+            const std::uint8_t* green = targetPlanes_.at(1, 0, y);
+            const std::uint8_t* red = targetPlanes_.at(2, 0, y);
             for (int x = 0; x < target.width; ++x, pixel += 4) {
-                const std::size_t at = static_cast<std::size_t>(y) * target.width + x;
-                pixel[0] = targetPlanes_[at];
-                pixel[1] = targetPlanes_[targetPlane + at];
-                pixel[2] = targetPlanes_[2 * targetPlane + at];
+                pixel[0] = blue[x];
+                pixel[1] = green[x];
+                pixel[2] = red[x];
                 pixel[3] = 0;
             }
         }
@@ -91,8 +110,8 @@ private:
     int sourceWidth_;
     int sourceHeight_;
     FramePool pool_;
-    std::vector<std::uint8_t> sourcePlanes_;
-    std::vector<std::uint8_t> targetPlanes_;
+    Planes sourcePlanes_;
+    Planes targetPlanes_;
 };
 
 constexpr ParamSpec kParams[] = {

@@ -95,7 +95,8 @@ void ScriptClip::serve(int n, PixelFormat format, FrameView& view) {
 
 void ScriptClip::convertToBgr24(const Image& picture) {
     const int rowSize = bgr24RowSize(picture.width);
-    bgr24_.assign(static_cast<std::size_t>(rowSize) * picture.height, 0);
+    // The scalers write the top row last in memory and may write a little past its end.
+    bgr24_.assign(static_cast<std::size_t>(rowSize) * picture.height + 64, 0);
     const Image target = bottomUpBgr24(bgr24_.data(), picture.width, picture.height);
     if (picture.format == PixelFormat::Rgb32) {
         for (int y = 0; y < picture.height; ++y) {

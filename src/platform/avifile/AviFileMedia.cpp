@@ -33,12 +33,14 @@ public:
             view.height = height;
             avs::Image target;
             if (format_.biBitCount == 24) {
-                pixels_.assign(static_cast<std::size_t>(avs::bgr24RowSize(width)) * height, 0);
+                // Room after the pixels: the scaler writes the top row last in memory and its
+                // vector code may write a little past it.
+                pixels_.assign(static_cast<std::size_t>(avs::bgr24RowSize(width)) * height + 64, 0);
                 target = avs::bottomUpBgr24(pixels_.data(), width, height);
                 view.format = avs::PixelFormat::Bgr24BottomUp;
                 view.strides[0] = avs::bgr24RowSize(width);
             } else {
-                pixels_.assign(static_cast<std::size_t>(width) * 4 * height, 0);
+                pixels_.assign(static_cast<std::size_t>(width) * 4 * height + 64, 0);
                 target.format = avs::PixelFormat::Rgb32;
                 target.width = width;
                 target.height = height;

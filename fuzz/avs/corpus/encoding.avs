@@ -1,0 +1,5 @@
+BlankClip(length=10, width=720, height=576, pixel_type="YV12", fps=25)
+Crop(8, 72, -8, -72)
+LanczosResize(640,352)
+ConvertToRGB()
+AddBorders(0,64,0,64)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "jobs/ToolSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ombrel::cli {
+
+// Margins cut off the source picture, in pixels.
+struct CropMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const CropMargins&) const = default;
+};
+
+// What `ombrel-cli encode` was asked to do.
+struct EncodeOptions {
+    QStringList sources;
+    QString size; // megabytes, 1 to 4 digits, never 0
+    QString output;
+    std::optional<CropMargins> crop;
+    std::optional<ResizeSetting> resize;
+    bool borders = false;
+    QString logo;
+    QString subtitles;
+    std::optional<AudioConversionSetting> mp3;
+    int priorityIndex = 1; // the list's position: Idle, Normal, Real time, High
+    bool turbo = false;
+    bool noBvops = false;
+    bool deleteTemp = false;
+    bool deleteSource = false;
+    bool yes = false;
+    bool shutdown = false;
+};
+
+struct EncodeArguments {
+    std::optional<EncodeOptions> options; // none: `error` says why, or help was asked for
+    bool help = false;
+    QString error;
+};
+
+// Reads the command's arguments ("--option value" or "--option=value"; "--" ends the options).
+// Values are checked as the tool windows would allow them: crop margins 0 to 150 in steps of 2,
+// an MP3 bitrate from lame's table, a priority from the list.
+EncodeArguments parseEncodeArguments(const QStringList& arguments);
+
+} // namespace ombrel::cli

@@ -6,6 +6,7 @@
 #include "vdubmod/FrameSpan.h"
 #include "vdubmod/MediaWriter.h"
 #include "vdubmod/OutputFile.h"
+#include "vdubmod/PrefetchedPictures.h"
 #include "vdubmod/RunnerError.h"
 #include "vdubmod/ScriptPictureSource.h"
 #include "vdubmod/StopRequest.h"
@@ -63,6 +64,7 @@ void saveAvi(const InputFile& input, const JobSettings& settings, const std::str
 
     // The video feed, and how far it is.
     std::unique_ptr<PictureSource> pictures;
+    std::unique_ptr<PictureSource> prefetched;
     std::unique_ptr<StreamFeed> video;
     std::function<std::int64_t()> framesDone;
     if (settings.video.mode == VideoMode::DirectCopy) {
@@ -88,8 +90,9 @@ void saveAvi(const InputFile& input, const JobSettings& settings, const std::str
             pictures = std::make_unique<AviPictureSource>(input.path(), input.videoStream(),
                                                           input.frameRate());
         }
+        prefetched = std::make_unique<PrefetchedPictures>(*pictures, span.start, span.count);
         auto encode = std::make_unique<VideoEncodeFeed>(
-            *pictures, codecSettings(settings.video.codecState), span.start, span.count);
+            *prefetched, codecSettings(settings.video.codecState), span.start, span.count);
         framesDone = [feed = encode.get()] { return feed->framesDone(); };
         video = std::move(encode);
     }

@@ -12,9 +12,7 @@ void BasicCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*
         return;
     }
     driver.clearRunning();
-    const bool failed = driver.setup_failed || driver.source_missing ||
-                        driver.video_extract_failed || driver.first_pass_failed ||
-                        driver.second_pass_failed || driver.mux_failed;
+    const bool failed = driver.anyFailure();
     const bool outputExists =
         QFileInfo::exists(driver.job_file.readString(QStringLiteral("output")));
     driver.setJobStatus(outputExists && !failed ? QStringLiteral("done")

@@ -47,7 +47,12 @@ void JobRuntime::clearFailures() {
     app_closing = false;
     source_missing = video_extract_failed = first_pass_failed = second_pass_failed = mux_failed =
         false;
-    setup_failed = false;
+    setup_failed = target_too_small = script_failed = false;
+}
+
+bool JobRuntime::anyFailure() const {
+    return source_missing || video_extract_failed || first_pass_failed || second_pass_failed ||
+           mux_failed || setup_failed || target_too_small || script_failed;
 }
 
 } // namespace ombrel

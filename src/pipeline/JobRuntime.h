@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/FileStamp.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -37,6 +39,14 @@ struct JobRuntime {
     // folder could not be made, a job list or the log could not be written, or a program could
     // not be started. The job ends "failed" even when an older output file exists.
     bool setup_failed = false;
+    // The audio leaves no room for the video in the target size.
+    bool target_too_small = false;
+    // The encoding script cannot be written for this job (a path it cannot carry).
+    bool script_failed = false;
+
+    // The output file as it was when the job started: a file that is still the same when the job
+    // ends was not written by it, and counts as missing.
+    FileStamp output_at_start;
 
     bool running_audio_extract = false;
     bool running_video_extract = false;
@@ -57,6 +67,8 @@ struct JobRuntime {
     bool isRunning(RunningStage stage) const;
     // What every start clears.
     void clearFailures();
+    // Any failure flag is set.
+    bool anyFailure() const;
 };
 
 } // namespace ombrel

@@ -121,7 +121,11 @@ void StageDriver::start(QObject* /*sender*/) {
     host_.buttons->setStopEnabled(true);
     job_start_time = environment_.clock();
 
-    const QFileInfo output(job_file.readString(QStringLiteral("output")));
+    // An error text caught in an earlier job must not show up in this one's log.
+    vdm_error_text.clear();
+    const QString outputPath = job_file.readString(QStringLiteral("output"));
+    output_at_start = FileStamp::of(outputPath);
+    const QFileInfo output(outputPath);
     log_folder = output.path();
     if (log_folder.endsWith(u'/')) {
         log_folder.chop(1);

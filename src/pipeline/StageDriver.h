@@ -95,6 +95,11 @@ public:
 
     // The file name of job_file without its ".job".
     QString jobName() const;
+    // Counts the jobs started; a step that waits for the user (the script editor) checks that
+    // its job is still the one running when it goes on.
+    quint64 jobSerial() const { return jobSerial_; }
+    // The completion step has run for the running job.
+    bool jobEnded() const { return jobEnded_; }
     // The job key temp_dir, without a trailing "/".
     QString workingFolder() const;
     void setJobStatus(const QString& englishStatus);

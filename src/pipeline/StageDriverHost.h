@@ -18,12 +18,14 @@ public:
     virtual void setJobStatus(const QString& jobName, const QString& englishStatus) = 0;
 };
 
-// "Start" and "Stop" of the queue page.
+// The buttons of the queue page.
 class QueueButtons {
 public:
     virtual ~QueueButtons() = default;
     virtual void setStartEnabled(bool enabled) = 0;
     virtual void setStopEnabled(bool enabled) = 0;
+    // "Delete", "Up" and "Down" together.
+    virtual void setEditingEnabled(bool enabled) = 0;
 };
 
 // Whether the XviD codec and the frame server are installed, asked again before every job.

@@ -51,6 +51,7 @@ struct RecordingHost : JobStatusList,
     }
     void setStartEnabled(bool enabled) override { startEnabled = enabled; }
     void setStopEnabled(bool enabled) override { stopEnabled = enabled; }
+    void setEditingEnabled(bool enabled) override { editingEnabled = enabled; }
     bool xvidCodecFound() override { return xvid; }
     bool avisynthFound() override { return avisynth; }
     QObject* ownForegroundWindow() override { return ownWindow; }
@@ -69,6 +70,7 @@ struct RecordingHost : JobStatusList,
     QStringList statuses;
     bool startEnabled = true;
     bool stopEnabled = false;
+    bool editingEnabled = true;
     bool xvid = true;
     bool avisynth = true;
     QObject* ownWindow = nullptr;

@@ -1,0 +1,87 @@
+#include "picture/BitmapFileHeader.h"
+
+#include "platform/MessagesInfo.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace ombrel {
+
+namespace {
+
+constexpr qint64 headerBytes = 30;
+
+} // namespace
+
+BitmapReading readBitmapFileHeader(const QString& path) {
+    BitmapReading reading;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reading.problem = BitmapProblem::Unreadable;
+        reading.reason = file.errorString();
+        return reading;
+    }
+    const QByteArray bytes = file.read(headerBytes);
+    if (file.error() != QFileDevice::NoError) {
+        reading.problem = BitmapProblem::Unreadable;
+        reading.reason = file.errorString();
+        return reading;
+    }
+    if (bytes.size() < 2) {
+        reading.problem = BitmapProblem::TooShort;
+        return reading;
+    }
+    if (!bytes.startsWith("BM")) {
+        reading.problem = BitmapProblem::NotBitmap;
+        return reading;
+    }
+    if (bytes.size() < headerBytes) {
+        reading.problem = BitmapProblem::TooShort;
+        return reading;
+    }
+    const uchar* data = reinterpret_cast<const uchar*>(bytes.constData());
+    BitmapFileHeader header;
+    header.width = qFromLittleEndian<qint32>(data + 18);
+    header.height = qFromLittleEndian<qint32>(data + 22);
+    header.planes = qFromLittleEndian<quint16>(data + 26);
+    header.bitCount = qFromLittleEndian<quint16>(data + 28);
+    reading.header = header;
+    return reading;
+}
+
+std::optional<BitmapFileHeader> readBitmapFileHeader(const QString& path, MessagesInfo& messages) {
+    const BitmapReading reading = readBitmapFileHeader(path);
+    switch (reading.problem) {
+    case BitmapProblem::None:
+        break;
+    case BitmapProblem::NotBitmap:
+        messages.warning(messages.translate(QStringLiteral("The file is not a valid bitmap!")));
+        break;
+    case BitmapProblem::TooShort:
+        messages.error(messages.translate(QStringLiteral("The bitmap file ends too early:")) +
+                       QStringLiteral("\r\n") + path);
+        break;
+    case BitmapProblem::Unreadable:
+        messages.error(messages.translate(QStringLiteral("Unable to read the bitmap file:")) +
+                       QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + reading.reason);
+        break;
+    }
+    return reading.header;
+}
+
+QString bitmap_bit_count(const QString& path, MessagesInfo& messages) {
+    const std::optional<BitmapFileHeader> header = readBitmapFileHeader(path, messages);
+    return header ? QString::number(header->bitCount) : QString();
+}
+
+int bitmap_width(const QString& path, MessagesInfo& messages) {
+    const std::optional<BitmapFileHeader> header = readBitmapFileHeader(path, messages);
+    return header ? header->width : 0;
+}
+
+int bitmap_height(const QString& path, MessagesInfo& messages) {
+    const std::optional<BitmapFileHeader> header = readBitmapFileHeader(path, messages);
+    return header ? header->height : 0;
+}
+
+} // namespace ombrel

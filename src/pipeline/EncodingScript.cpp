@@ -1,0 +1,131 @@
+#include "pipeline/EncodingScript.h"
+
+#include "jobs/JobFile.h"
+#include "picture/Borders.h"
+#include "picture/Mod4Fix.h"
+
+#include <QFileInfo>
+
+namespace ombrel {
+
+namespace {
+
+// A path inside a script string: a double quote would end the string and a line break the line.
+bool scriptCanCarry(const QString& text) {
+    return !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r');
+}
+
+QString extensionOf(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype point = name.lastIndexOf(u'.');
+    return point < 0 ? QString() : name.mid(point);
+}
+
+} // namespace
+
+bool isTextSubtitles(const QString& subtitles_omx) {
+    const QString extension = extensionOf(subtitles_omx);
+    return extension == u".sub" || extension == u".txt" || extension == u".srt";
+}
+
+EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString& programFolder,
+                                   const CodecFileLookup& lookup) {
+    const auto text = [&](const char* key) { return job_file.readString(QLatin1String(key)); };
+    const auto present = [&](const char* key) { return job_file.valueExists(QLatin1String(key)); };
+    const auto number = [&](const char* key) {
+        return int(job_file.readInteger(QLatin1String(key)));
+    };
+
+    QString exe = programFolder;
+    if (!exe.endsWith(u'/')) {
+        exe += u'/';
+    }
+    QString temp = text("temp_dir");
+    while (temp.size() > 1 && temp.endsWith(u'/')) {
+        temp.chop(1);
+    }
+    const QString video = job_file.readBoolean(QStringLiteral("firstAudio"))
+                              ? temp + QStringLiteral("/video.avi")
+                              : text("source");
+    QString fps = text("fps");
+    fps.replace(u',', u'.');
+    const bool hasSubtitles = present("subtitles_omx");
+    const QString subs = text("subtitles_omx");
+    const bool textSubtitles = hasSubtitles && isTextSubtitles(subs);
+    const bool hasLogo = present("logo");
+    const QString logo = text("logo");
+
+    EncodingScript script;
+    for (const auto& [what, path] : {std::pair{"program folder", exe}, std::pair{"video", video},
+                                     std::pair{"subtitles", hasSubtitles ? subs : QString()}}) {
+        if (!scriptCanCarry(path)) {
+            script.problem = QStringLiteral("The %1 path holds a double quote or a line break, "
+                                            "which an AviSynth script cannot carry: %2")
+                                 .arg(QLatin1String(what), path);
+            return script;
+        }
+    }
+    if (logo.contains(u'\n') || logo.contains(u'\r')) {
+        script.problem = QStringLiteral("The logo call holds a line break, which an AviSynth "
+                                        "script line cannot carry.");
+        return script;
+    }
+
+    QStringList& lines = script.lines;
+    if (hasLogo) {
+        lines
+            << QStringLiteral("LoadVirtualDubPlugin(\"%1Filters/Logo.vdf\", \"logo\", 1)").arg(exe);
+    }
+    if (hasSubtitles) {
+        lines << (textSubtitles
+                      ? QStringLiteral(
+                            "LoadVirtualDubPlugin(\"%1Filters/textsub.vdf\", \"TextSub\", 1)")
+                            .arg(exe)
+                      : QStringLiteral("LoadPlugin(\"%1Filters/VSFilter.dll\")").arg(exe));
+    }
+    if (source_filter_choice(text("source_encoder"), lookup) == u"AVISource") {
+        lines << QStringLiteral("AVISource(\"%1\", audio=false)").arg(video);
+    } else {
+        lines << QStringLiteral("DirectShowSource(\"%1\", fps=%2, audio=false)").arg(video, fps);
+    }
+    const bool cropped = present("crop_width");
+    const bool resized = present("new_width");
+    if (cropped) {
+        lines << QStringLiteral("Crop(%1, %2, -%3, -%4)")
+                     .arg(text("crop_left"), text("crop_top"), text("crop_right"),
+                          text("crop_bottom"));
+    }
+    Mod4FixInputs mod4;
+    mod4.job = &job_file;
+    mod4_fix(lines, Mod4FixMode::Encoding, mod4);
+    if (resized) {
+        lines << QStringLiteral("LanczosResize(%1,%2)").arg(text("new_width"), text("new_height"));
+    }
+    if (textSubtitles || hasLogo) {
+        lines << QStringLiteral("ConvertToRGB()");
+    }
+    if (job_file.readBoolean(QStringLiteral("borders"))) {
+        int width = number("source_width");
+        int height = number("source_height");
+        if (resized) {
+            width = number("new_width");
+            height = number("new_height");
+        } else if (cropped) {
+            width = number("crop_width");
+            height = number("crop_height");
+        }
+        lines << bordersLine(width, height);
+    }
+    if (hasLogo) {
+        lines << logo;
+    }
+    if (hasSubtitles) {
+        // Built by joining: "%200" would read as a placeholder.
+        lines << (textSubtitles ? QStringLiteral("textsub(\"") + subs +
+                                      QStringLiteral("\", 1, \"") + fps + QStringLiteral("00\")")
+                                : QStringLiteral("TextSub(\"") + subs + QStringLiteral("\")"));
+    }
+    return script;
+}
+
+} // namespace ombrel

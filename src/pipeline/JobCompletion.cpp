@@ -1,0 +1,221 @@
+#include "pipeline/JobCompletion.h"
+
+#include "pipeline/DurationText.h"
+#include "pipeline/StageDriver.h"
+#include "platform/MessagesInfo.h"
+#include "platform/Round.h"
+#include "platform/ShutDown.h"
+#include "platform/SilentDelete.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace ombrel {
+
+namespace {
+
+QString inFolder(const QString& folder, const QString& name) {
+    return folder + u'/' + name;
+}
+
+QString pluralForm(const PluralTranslate& plural, const char* singular, const char* pluralText,
+                   qint64 count) {
+    const QString one = QString::fromLatin1(singular);
+    const QString many = QString::fromLatin1(pluralText);
+    QString form = plural ? plural(one, many, count) : (count == 1 ? one : many);
+    return form.replace(QStringLiteral("%d"), QString::number(count));
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    const QString canonicalFirst = first.canonicalFilePath();
+    return !canonicalFirst.isEmpty() && canonicalFirst == second.canonicalFilePath();
+}
+
+} // namespace
+
+QueueSummary summariseQueue(const PipelineQueue& queue, const MessagesInfo& messages) {
+    const QString done = messages.translate(QStringLiteral("done"));
+    const QString aborted = messages.translate(QStringLiteral("aborted"));
+    const QString failed = messages.translate(QStringLiteral("failed"));
+    QueueSummary summary;
+    for (int row = 0; row < queue.rowCount(); ++row) {
+        const QString status = queue.statusTextAt(row);
+        summary.done += status.contains(done) ? 1 : 0;
+        summary.aborted += status.contains(aborted) ? 1 : 0;
+        summary.failed += status.contains(failed) ? 1 : 0;
+    }
+    return summary;
+}
+
+QString queueSummaryText(const QueueSummary& summary, const MessagesInfo& messages,
+                         const PluralTranslate& plural) {
+    return QStringList{
+        QStringLiteral("    ") + messages.translate(QStringLiteral("Ombrel finished all jobs!")),
+        QStringLiteral(" "),
+        messages.translate(QStringLiteral("Summary:")),
+        pluralForm(plural, "%d file failed", "%d files failed", summary.failed),
+        pluralForm(plural, "%d file aborted", "%d files aborted", summary.aborted),
+        pluralForm(plural, "%d file recompressed", "%d files recompressed", summary.done),
+        QStringLiteral(" "),
+        messages.translate(QStringLiteral("Thanks for using Ombrel :)")),
+    }
+        .join(u'\n');
+}
+
+QString newFileSizeLine(qint64 bytes, const NumberFormat& numbers) {
+    const qint64 kilobytes = Round(double(bytes) / 1024.0);
+    return QStringLiteral("New AVI file size: ") + QString::number(kilobytes) +
+           QStringLiteral(" Kbytes / ") + numbers.fixed(double(kilobytes) / 1024.0, 2, 6) +
+           QStringLiteral(" MB");
+}
+
+JobCompletion::JobCompletion(Host host, Environment environment)
+    : host_(host), environment_(std::move(environment)) {}
+
+void JobCompletion::logMuxingResult(StageDriver& driver, bool outputWritten) {
+    JobLog& log = driver.JvgStringContainer1;
+    if (QFileInfo::exists(inFolder(driver.workingFolder(), QStringLiteral("picture.avi"))) &&
+        outputWritten) {
+        log.message(QStringLiteral("Muxing finished."));
+        log.emptyLine();
+        driver.saveLog();
+        return;
+    }
+    // A job that failed earlier logged its failure there.
+    if (driver.first_pass_failed || driver.second_pass_failed || driver.source_missing ||
+        driver.video_extract_failed || driver.setup_failed || driver.target_too_small ||
+        driver.script_failed) {
+        return;
+    }
+    driver.mux_failed = true;
+    log.message(QStringLiteral("Muxing failed :( ."));
+    log.emptyLine();
+    log.message(QStringLiteral("EXCEPTION: Error during streams muxing!"));
+    log.emptyLine();
+    if (!driver.vdm_error_text.isEmpty()) {
+        log.message(driver.vdm_error_text);
+        log.emptyLine();
+    }
+    driver.saveLog();
+}
+
+void JobCompletion::logResult(StageDriver& driver, bool outputWritten) {
+    JobLog& log = driver.JvgStringContainer1;
+    if (outputWritten && !driver.anyFailure()) {
+        const QString output = driver.job_file.readString(QStringLiteral("output"));
+        log.message(QStringLiteral("New AVI file created successfully."));
+        log.emptyLine();
+        log.message(newFileSizeLine(QFileInfo(output).size(), driver.environment().numbers));
+        log.emptyLine();
+        driver.saveLog();
+    } else if (!outputWritten && !driver.first_pass_failed && !driver.second_pass_failed &&
+               !driver.mux_failed) {
+        log.message(QStringLiteral("Operation failed due to an error."));
+        log.emptyLine();
+        driver.saveLog();
+    }
+}
+
+void JobCompletion::deleteTemporaryFiles(StageDriver& driver) {
+    const QString temp = driver.workingFolder();
+    if (temp.isEmpty()) {
+        return;
+    }
+    JobLog& log = driver.JvgStringContainer1;
+    silentDelete(temp);
+    log.message(QStringLiteral("Removing temporary files."));
+    log.emptyLine();
+    driver.saveLog();
+    log.message(QFileInfo::exists(temp) ? QStringLiteral("Unable to delete all temporary files.")
+                                        : QStringLiteral("Temporary files deleted."));
+    log.emptyLine();
+    driver.saveLog();
+}
+
+void JobCompletion::deleteSource(StageDriver& driver, bool outputWritten) {
+    const QString source = driver.job_file.readString(QStringLiteral("source"));
+    const QString output = driver.job_file.readString(QStringLiteral("output"));
+    // Only a job that made its new file gives up its source, and never the new file itself.
+    if (!outputWritten || driver.anyFailure() || source.isEmpty() || sameFile(source, output)) {
+        return;
+    }
+    JobLog& log = driver.JvgStringContainer1;
+    QFile::remove(source);
+    log.message(QStringLiteral("Removing source file."));
+    log.emptyLine();
+    driver.saveLog();
+    log.message(QFileInfo::exists(source) ? QStringLiteral("Unable to delete source file.")
+                                          : QStringLiteral("Source file deleted."));
+    log.emptyLine();
+    driver.saveLog();
+}
+
+void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*sender*/,
+                                              int /*exitCode*/) {
+    if (driver.job_aborted) {
+        return;
+    }
+    const JobFileReader& job = driver.job_file;
+    const bool outputWritten =
+        writtenSince(job.readString(QStringLiteral("output")), driver.output_at_start);
+
+    if (job.readBoolean(QStringLiteral("firstAudio"))) {
+        logMuxingResult(driver, outputWritten);
+    }
+    logResult(driver, outputWritten);
+    if (job.readBoolean(QStringLiteral("del_temp"))) {
+        deleteTemporaryFiles(driver);
+    }
+    if (job.readBoolean(QStringLiteral("del_source"))) {
+        deleteSource(driver, outputWritten);
+    }
+    driver.JvgStringContainer1.message(
+        QStringLiteral("Total working time: ") +
+        durationText(wholeSecondsBetween(driver.job_start_time, driver.environment().clock())));
+    driver.saveLog();
+    driver.clearRunning();
+
+    const bool done = outputWritten && !driver.anyFailure();
+    driver.setJobStatus(done ? QStringLiteral("done") : QStringLiteral("failed"));
+
+    PipelineQueue& queue = *host_.queue;
+    const int row = queue.rowOfJob(driver.jobName());
+    // A job that is no longer in the queue ends it: there is no "next" row to go on with.
+    if (row >= 0 && row + 1 < queue.rowCount()) {
+        driver.job_file.setFileName(environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) +
+                                    QStringLiteral(".job"));
+        driver.start();
+        return;
+    }
+    endQueue(driver);
+}
+
+void JobCompletion::endQueue(StageDriver& driver) {
+    MessagesInfo& messages = *driver.host().messages;
+    host_.notices->showNotice(
+        queueSummaryText(summariseQueue(*host_.queue, messages), messages, environment_.plural));
+    driver.host().buttons->setStartEnabled(true);
+    driver.host().buttons->setStopEnabled(false);
+    if (host_.queue->shutDownWhenDone()) {
+        shutDownComputer(driver);
+    }
+}
+
+void JobCompletion::shutDownComputer(StageDriver& driver) {
+    JobLog& log = driver.JvgStringContainer1;
+    log.emptyLine();
+    log.message(QStringLiteral("This is the last job."));
+    log.message(QStringLiteral("\"Shut down system when done\" option enabled."));
+    log.message(QStringLiteral("Closing Windows."));
+    driver.saveLog();
+    QString reason;
+    if (!host_.shutDown || !powerOffWhenAllowed(*host_.shutDown, &reason)) {
+        log.message(QStringLiteral("The computer cannot be shut down from here: ") +
+                    (host_.shutDown ? reason : QStringLiteral("no shut-down service")));
+        driver.saveLog();
+    }
+}
+
+} // namespace ombrel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "pipeline/PipelineNotices.h"
+#include "pipeline/PipelineQueue.h"
+#include "pipeline/StageDriverHost.h"
+
+#include <QString>
+
+namespace ombrel {
+
+class MessagesInfo;
+class ShutDown;
+struct NumberFormat;
+
+// The completion step: every job that was not stopped ends here, whatever happened before. It
+// judges the job by its output file, writes the closing lines, deletes the temporary files and,
+// when asked, the source, sets the job's status, and starts the next job of the queue or ends the
+// queue with its summary (and, when asked, switches the computer off).
+//
+// "done" rests on an output file that this job wrote and on no failure of the job: an output that
+// was there before the job started and is unchanged counts as missing, and the source of a job
+// that failed is never deleted.
+class JobCompletion : public CompletionStep {
+public:
+    struct Host {
+        PipelineQueue* queue = nullptr;
+        PipelineNotices* notices = nullptr;
+        ShutDown* shutDown = nullptr;
+    };
+    struct Environment {
+        QString jobsFolder;     // where the next row's job file lies
+        PluralTranslate plural; // none: the English forms
+    };
+
+    JobCompletion(Host host, Environment environment);
+
+    void JvCreateProcess6Terminate(StageDriver& driver, QObject* sender, int exitCode) override;
+
+    // The end of the queue: the summary notice, the buttons, and the shut-down when asked.
+    void endQueue(StageDriver& driver);
+
+private:
+    void logMuxingResult(StageDriver& driver, bool outputWritten);
+    void logResult(StageDriver& driver, bool outputWritten);
+    void deleteTemporaryFiles(StageDriver& driver);
+    void deleteSource(StageDriver& driver, bool outputWritten);
+    void shutDownComputer(StageDriver& driver);
+
+    Host host_;
+    Environment environment_;
+};
+
+// The rows whose shown status contains the translated "done", "aborted" and "failed".
+QueueSummary summariseQueue(const PipelineQueue& queue, const MessagesInfo& messages);
+
+// The end-of-queue notice, lines joined by a line feed.
+QString queueSummaryText(const QueueSummary& summary, const MessagesInfo& messages,
+                         const PluralTranslate& plural);
+
+// The size line of a new file: "New AVI file size: K Kbytes / M MB", K its size in kilobytes
+// rounded, M K / 1024 with two decimals.
+QString newFileSizeLine(qint64 bytes, const NumberFormat& numbers);
+
+} // namespace ombrel

@@ -1,0 +1,88 @@
+#include "pipeline/JobPipeline.h"
+
+#include "platform/Folders.h"
+#include "platform/MessagesInfo.h"
+#include "platform/SilentDelete.h"
+
+#include <QFile>
+
+namespace ombrel {
+
+JobPipeline::Environment JobPipeline::Environment::system() {
+    Environment environment;
+    environment.driver = StageDriver::Environment::system();
+    environment.jobsFolder = folders::jobsFolder();
+    return environment;
+}
+
+JobPipeline::JobPipeline(Host host, Environment environment, VdmPreferences preferences)
+    : host_(host), environment_(std::move(environment)), errorWatch_(environment_.errorWindows),
+      encoding_(errorWatch_, host.editor),
+      completion_({host.queue, host.notices, host.shutDown},
+                  {environment_.jobsFolder, environment_.plural}) {
+    StageDriver::Host driverHost;
+    driverHost.statuses = host.queue;
+    driverHost.buttons = host.buttons;
+    driverHost.tools = host.tools;
+    driverHost.messages = host.messages;
+    driverHost.encoding = &encoding_;
+    driverHost.completion = &completion_;
+    driverHost.focus = host.focus;
+    driver_ =
+        std::make_unique<StageDriver>(driverHost, environment_.driver, std::move(preferences));
+}
+
+JobPipeline::~JobPipeline() = default;
+
+void JobPipeline::startJob(const QString& jobFilePath) {
+    driver_->job_file.setFileName(jobFilePath);
+    driver_->start();
+}
+
+void JobPipeline::TntButton5Click() {
+    MessagesInfo& messages = *host_.messages;
+    if (messages.question(messages.translate(QStringLiteral(
+            "Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
+        abort_job();
+    }
+}
+
+void JobPipeline::abort_job() {
+    StageDriver& driver = *driver_;
+    MessagesInfo& messages = *host_.messages;
+    PipelineQueue& queue = *host_.queue;
+    driver.job_aborted = true;
+    if (ProcessComponent* process = driver.runningProcess()) {
+        process->terminate();
+    }
+    driver.setJobStatus(QStringLiteral("aborted"));
+
+    if (!driver.app_closing &&
+        messages.question(messages.translate(QStringLiteral(
+            "Do you want to remove this job from the queue?"))) == MessageAnswer::Yes) {
+        const int row = queue.rowOfJob(driver.jobName());
+        if (row >= 0) {
+            queue.removeRow(row);
+        }
+        silentDelete(driver.workingFolder());
+        QFile::remove(driver.job_file.fileName());
+        queue.refreshJobsListing();
+    }
+
+    QueueButtons& buttons = *host_.buttons;
+    if (queue.rowCount() == 0) {
+        buttons.setStartEnabled(false);
+        buttons.setStopEnabled(false);
+        buttons.setEditingEnabled(false);
+    } else {
+        buttons.setStartEnabled(true);
+        buttons.setStopEnabled(false);
+    }
+    driver.clearRunning();
+    driver.JvgStringContainer1.message(QStringLiteral("Job aborted by user."));
+    driver.JvgStringContainer1.emptyLine();
+    driver.saveLog();
+    host_.notices->showNotice(messages.translate(QStringLiteral("Job aborted by user!")));
+}
+
+} // namespace ombrel

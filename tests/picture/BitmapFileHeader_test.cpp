@@ -1,0 +1,134 @@
+#include "picture/BitmapFileHeader.h"
+#include "picture/LogoSizeCheck.h"
+#include "pipeline/QtPrinting.h"
+#include "platform/MessagesInfo.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace ombrel {
+namespace {
+
+class BitmapFiles : public ::testing::Test {
+protected:
+    // A real 24-bit bitmap of 64 × 48, made by the ffmpeg program.
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        const int status = QProcess::execute(QStringLiteral("ffmpeg"),
+                                             {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                              "testsrc=size=64x48", "-frames:v", "1", "-pix_fmt",
+                                              "bgr24", folder->filePath("logo.bmp")});
+        ASSERT_EQ(status, 0);
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+
+    static QString logo() { return folder->filePath("logo.bmp"); }
+    static QByteArray logoBytes() {
+        QFile file(logo());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QString write(const char* name, const QByteArray& bytes) {
+        const QString path = folder->filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QTemporaryDir* folder;
+};
+
+QTemporaryDir* BitmapFiles::folder = nullptr;
+
+TEST_F(BitmapFiles, ReadWidthHeightAndBitCountFromARealBitmap) {
+    ScriptedMessages messages;
+    EXPECT_EQ(bitmap_width(logo(), messages), 64);
+    EXPECT_EQ(bitmap_height(logo(), messages), 48);
+    EXPECT_EQ(bitmap_bit_count(logo(), messages), QStringLiteral("24"));
+    EXPECT_TRUE(messages.asked().isEmpty());
+}
+
+TEST_F(BitmapFiles, ReadATopDownBitmapsHeightAsStoredNegative) {
+    QByteArray bytes = logoBytes();
+    ASSERT_GE(bytes.size(), 30);
+    qToLittleEndian<qint32>(-48, bytes.data() + 22);
+    ScriptedMessages messages;
+    EXPECT_EQ(bitmap_height(write("top-down.bmp", bytes), messages), -48);
+}
+
+TEST_F(BitmapFiles, WarnAboutAFileThatIsNotABitmapAndReportAShortOrMissingOne) {
+    const QString notBitmap =
+        write("logo.png", "\x89PNG\r\n\x1a\n and more than thirty bytes of it");
+    const QString shortOne = write("short.bmp", logoBytes().left(29));
+    const QString oneByte = write("one.bmp", "B");
+    const QString missing = folder->filePath("missing.bmp");
+
+    ScriptedMessages messages;
+    EXPECT_EQ(bitmap_width(notBitmap, messages), 0);
+    EXPECT_EQ(bitmap_bit_count(notBitmap, messages), QString());
+    ASSERT_EQ(messages.asked().size(), 2);
+    EXPECT_EQ(messages.asked().at(0), (Message{QStringLiteral("Ombrel - Warning!"),
+                                               QStringLiteral("The file is not a valid bitmap!"),
+                                               MessageIcon::Warning, MessageButtons::Ok}));
+
+    for (const QString& path : {shortOne, oneByte, missing}) {
+        messages.clear();
+        EXPECT_EQ(bitmap_height(path, messages), 0);
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_EQ(messages.asked().at(0).icon, MessageIcon::Error);
+        EXPECT_TRUE(messages.asked().at(0).text.contains(path));
+    }
+    EXPECT_EQ(readBitmapFileHeader(shortOne).problem, BitmapProblem::TooShort);
+    EXPECT_EQ(readBitmapFileHeader(oneByte).problem, BitmapProblem::TooShort);
+    EXPECT_EQ(readBitmapFileHeader(missing).problem, BitmapProblem::Unreadable);
+    EXPECT_EQ(readBitmapFileHeader(notBitmap).problem, BitmapProblem::NotBitmap);
+}
+
+struct SizeCase {
+    int frameWidth;
+    int frameHeight;
+    bool accepted;
+};
+
+TEST_F(BitmapFiles, TheLogoSizeCheckRefusesALogoAsLargeAsTheFrame) {
+    const QString refusal = QStringLiteral("The size of your logo is larger than the size of your "
+                                           "video frame!\r\nPlease, choose a different and "
+                                           "smaller bitmap.");
+    for (const SizeCase& c : {SizeCase{64, 480, false}, SizeCase{640, 48, false},
+                              SizeCase{63, 47, false}, SizeCase{65, 49, true}}) {
+        SCOPED_TRACE(testing::Message() << c.frameWidth << " x " << c.frameHeight);
+        ScriptedMessages messages;
+        EXPECT_EQ(logoSizeCheck(logo(), c.frameWidth, c.frameHeight, messages), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(messages.asked().isEmpty());
+        } else {
+            ASSERT_EQ(messages.asked().size(), 1);
+            EXPECT_EQ(messages.asked().at(0).text, refusal);
+        }
+    }
+}
+
+TEST_F(BitmapFiles, TheLogoSizeCheckCountsATopDownHeightAndRefusesWhatIsNoBitmap) {
+    QByteArray bytes = logoBytes();
+    qToLittleEndian<qint32>(-48, bytes.data() + 22);
+    ScriptedMessages messages;
+    EXPECT_FALSE(logoSizeCheck(write("top-down.bmp", bytes), 640, 48, messages));
+    EXPECT_TRUE(logoSizeCheck(write("top-down.bmp", bytes), 640, 49, messages));
+    messages.clear();
+    EXPECT_FALSE(
+        logoSizeCheck(write("text.bmp", "not a picture at all, just text"), 640, 480, messages));
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked().at(0).text, QStringLiteral("The file is not a valid bitmap!"));
+    messages.clear();
+    EXPECT_TRUE(logoSizeCheck(QString(), 10, 10, messages));
+    EXPECT_TRUE(messages.asked().isEmpty());
+}
+
+} // namespace
+} // namespace ombrel

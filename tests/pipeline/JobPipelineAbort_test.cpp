@@ -1,0 +1,193 @@
+#include "JobPipelineFixture.h"
+
+#include "vdubmod/ErrorWindowRecord.h"
+
+#include <QFileInfo>
+
+namespace ombrel::testing_pipeline {
+namespace {
+
+// Every job here converts one AC3 stream, so that each of the seven stages runs.
+class JobPipelineAbort : public JobPipelineTest {
+protected:
+    JobPipelineAbort() {
+        settings.source_encoder = QStringLiteral("H264/AVC");
+        settings.audio1 = QStringLiteral("ac3");
+        settings.audioConversion =
+            JobSettings::AudioConversion{QStringLiteral("VBR"), QStringLiteral("128")};
+    }
+
+    // Starts the job and waits until the stage whose arguments contain `when` runs (it then
+    // sleeps long enough to be stopped).
+    void runUntil(RunningStage stage, const char* when) {
+        qputenv("STANDIN_SLEEP", "30");
+        qputenv("STANDIN_SLEEP_WHEN", when);
+        addJob(settings);
+        pipeline().startJob(jobFileOf(settings));
+        ASSERT_TRUE(waitFor([&] { return driver().isRunning(stage); }));
+    }
+
+    // Waits for the stopped process's end to be handled.
+    void waitForTheEnd(RunningStage stage) {
+        ProcessComponent& process = driver().component(stage);
+        ASSERT_TRUE(waitFor([&] { return !process.running(); }));
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+};
+
+struct StopCase {
+    const char* name;
+    const char* when;
+    RunningStage stage;
+    const char* lastMessage;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JobPipelineStop : public JobPipelineAbort, public ::testing::WithParamInterface<StopCase> {};
+
+// Stopped in any stage, the job ends "aborted" with "Job aborted by user." as its last log line,
+// whatever the stopped process does afterwards; the queue does not go on.
+TEST_P(JobPipelineStop, EndsTheJobAbortedAndWritesNothingAfterwards) {
+    const StopCase& c = GetParam();
+    runUntil(c.stage, c.when);
+    JobSettings next = jobSettings(QStringLiteral("second"));
+    addJob(next);
+    const qsizetype runsBefore = runs().size();
+
+    pipeline().abort_job();
+    waitForTheEnd(c.stage);
+
+    const QStringList log = logLines();
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.mid(log.size() - 4),
+              messageLines({QLatin1String(c.lastMessage), QStringLiteral("Job aborted by user.")}));
+    EXPECT_EQ(readAll(logFileOf(settings)), textFileBytes(driver().JvgStringContainer1.lines()));
+    EXPECT_EQ(runs().size(), runsBefore);
+    EXPECT_EQ(program.statusChanges, (QStringList{"film_new=running...", "film_new=aborted"}));
+    EXPECT_EQ(program.notices, QStringList{QStringLiteral("Job aborted by user!")});
+    EXPECT_TRUE(program.startEnabled);
+    EXPECT_FALSE(program.stopEnabled);
+    EXPECT_FALSE(driver().anyRunning());
+    // Answered No: the job stays, with its files.
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked().at(0).text,
+              QStringLiteral("Do you want to remove this job from the queue?"));
+    EXPECT_EQ(program.rowCount(), 2);
+    EXPECT_TRUE(QFileInfo::exists(settings.temp_dir));
+    EXPECT_TRUE(QFileInfo::exists(jobFileOf(settings)));
+    EXPECT_FALSE(QFileInfo::exists(logFileOf(next)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, JobPipelineStop,
+    ::testing::Values(
+        StopCase{"VideoExtraction", "demux_video.jobs", RunningStage::VideoExtract,
+                 "Saving video stream..."},
+        StopCase{"AudioExtraction", "demux_audio.jobs", RunningStage::AudioExtract,
+                 "Demuxing audio stream..."},
+        StopCase{"Azid", "-g12db", RunningStage::Azid, "Preparing ac3 stream..."},
+        StopCase{"Lame", "sound0.mp3", RunningStage::Lame, "Converting audio stream..."},
+        StopCase{"FirstPass", "1pass.jobs", RunningStage::FirstPass, "Running first pass..."},
+        StopCase{"SecondPass", "2pass.jobs", RunningStage::SecondPass, "Running second pass..."},
+        StopCase{"Muxing", "mux.jobs", RunningStage::Mux, "Muxing streams..."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JobPipelineAbort, RemovingTheOnlyJobEmptiesTheQueueAndDisablesItsButtons) {
+    messages = ScriptedMessages({MessageAnswer::Yes});
+    runUntil(RunningStage::FirstPass, "1pass.jobs");
+    pipeline().abort_job();
+    waitForTheEnd(RunningStage::FirstPass);
+    EXPECT_EQ(program.rowCount(), 0);
+    EXPECT_EQ(program.listingRefreshes, 1);
+    EXPECT_FALSE(QFileInfo::exists(settings.temp_dir));
+    EXPECT_FALSE(QFileInfo::exists(jobFileOf(settings)));
+    EXPECT_FALSE(program.startEnabled);
+    EXPECT_FALSE(program.stopEnabled);
+    EXPECT_FALSE(program.editingEnabled);
+    // The log lies beside the output and stays.
+    EXPECT_EQ(logLines().mid(logLines().size() - 2),
+              messageLines({QStringLiteral("Job aborted by user.")}));
+}
+
+TEST_F(JobPipelineAbort, StopAsksFirstAndClosingTheProgramAsksNothingMore) {
+    messages = ScriptedMessages({MessageAnswer::No});
+    runUntil(RunningStage::VideoExtract, "demux_video.jobs");
+    pipeline().TntButton5Click();
+    EXPECT_TRUE(driver().isRunning(RunningStage::VideoExtract));
+    EXPECT_FALSE(driver().job_aborted);
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked().at(0),
+              (Message{QStringLiteral("Ombrel - Question!"),
+                       QStringLiteral("Do you really want to abort your current job?"),
+                       MessageIcon::Question, MessageButtons::YesNo}));
+
+    // Closing the window while the job runs: no removal question.
+    driver().app_closing = true;
+    pipeline().abort_job();
+    waitForTheEnd(RunningStage::VideoExtract);
+    EXPECT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(program.rows.at(0).status, QStringLiteral("aborted"));
+    EXPECT_EQ(program.rowCount(), 1);
+}
+
+// The runner shows its error window two seconds into the first pass: the watch reads its text
+// into the log and closes it, so the pass ends at once and fails.
+TEST_F(JobPipelineAbort, AnErrorWindowOfTheFirstPassIsReadIntoTheLogAndClosed) {
+    settings.audioConversion.reset();
+    settings.audio1 = QStringLiteral("mp3");
+    const QString quitSeen = root.filePath(QStringLiteral("quit-seen"));
+    qputenv("STANDIN_ERROR_WHEN", "1pass.jobs");
+    qputenv("STANDIN_ERROR_AFTER", "2");
+    qputenv("STANDIN_ERROR_TEXT", "  Script error: there is no function named \"Trim2\"\t ");
+    qputenv("STANDIN_QUIT_SEEN", quitSeen.toUtf8());
+    QElapsedTimer timer;
+    timer.start();
+    runJob();
+    // Unanswered, the runner would have waited ten seconds.
+    EXPECT_LT(timer.elapsed(), 9000);
+    EXPECT_TRUE(QFileInfo::exists(quitSeen));
+    EXPECT_EQ(logFrom(QStringLiteral("Running first pass...")),
+              messageLines({QStringLiteral("Running first pass..."),
+                            QStringLiteral("First pass failed :( ."),
+                            QStringLiteral("First pass duration was: 0 hr 0 min. 0 sec."),
+                            QStringLiteral("EXCEPTION: Error during the first pass!"),
+                            QStringLiteral("Script error: there is no function named \"Trim2\"")}) +
+                  QStringList{totalWorkingTime()});
+    EXPECT_EQ(program.rows.at(0).status, QStringLiteral("failed"));
+    EXPECT_FALSE(pipeline().errorWatch().armed());
+}
+
+// Another program's error window is not the runner's business.
+TEST_F(JobPipelineAbort, TheWatchLeavesOtherProgramsErrorWindowsAlone) {
+    settings.audioConversion.reset();
+    settings.audio1 = QStringLiteral("mp3");
+    PublishedErrorWindow other;
+    std::string problem;
+    ASSERT_TRUE(other.publish("VirtualDub Error", "not ours", &problem)) << problem;
+    qputenv("STANDIN_SLEEP", "1");
+    qputenv("STANDIN_SLEEP_WHEN", "1pass.jobs");
+    runJob();
+    EXPECT_FALSE(other.quitRequested());
+    EXPECT_EQ(program.rows.at(0).status, QStringLiteral("done"));
+    EXPECT_TRUE(driver().vdm_error_text.isEmpty());
+}
+
+TEST(ErrorWindowText, KeepsAtMost255CharactersWithoutBlanksOrControlsAtTheEnds) {
+    EXPECT_EQ(errorWindowText(QStringLiteral("\r\n  Out of memory \t\x01")),
+              QStringLiteral("Out of memory"));
+    EXPECT_EQ(errorWindowText(QStringLiteral(" a\tb ")), QStringLiteral("a\tb"));
+    EXPECT_EQ(errorWindowText(QString(300, u'x')), QString(255, u'x'));
+    // Cut first, then trimmed: the blank at place 255 goes too.
+    EXPECT_EQ(errorWindowText(QString(254, u'x') + QStringLiteral(" y")), QString(254, u'x'));
+    EXPECT_EQ(errorWindowText(QStringLiteral(" \n ")), QString());
+}
+
+} // namespace
+} // namespace ombrel::testing_pipeline

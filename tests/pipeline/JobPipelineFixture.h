@@ -1,0 +1,304 @@
+#pragma once
+
+// The whole pipeline's test bench: jobs in a temporary folder, a queue of rows, the stand-in
+// programs of tests/pipeline/standins (or the real ones), and the host's interfaces recorded.
+
+#include "StageDriverFixture.h"
+#include "pipeline/QtPrinting.h"
+
+#include "pipeline/JobPipeline.h"
+#include "pipeline/ScriptEditor.h"
+#include "platform/ShutDown.h"
+
+#include <QTimer>
+#include <functional>
+
+namespace ombrel::testing_pipeline {
+
+// The queue's three lists (the status words are not translated here), its buttons and the other
+// parts of the program around the pipeline.
+struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices, ShutDown {
+    struct Row {
+        QString name;
+        QString status;
+    };
+
+    // PipelineQueue
+    void setJobStatus(const QString& jobName, const QString& englishStatus) override {
+        statusChanges << jobName + u'=' + englishStatus;
+        const int row = rowOfJob(jobName);
+        if (row >= 0) {
+            rows[row].status = englishStatus;
+        }
+    }
+    int rowOfJob(const QString& jobName) const override {
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows.at(row).name == jobName) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    int rowCount() const override { return int(rows.size()); }
+    QString jobNameAt(int row) const override { return rows.at(row).name; }
+    QString statusTextAt(int row) const override { return rows.at(row).status; }
+    void removeRow(int row) override { rows.removeAt(row); }
+    void refreshJobsListing() override { ++listingRefreshes; }
+    bool shutDownWhenDone() const override { return shutDownOption; }
+
+    // QueueButtons
+    void setStartEnabled(bool enabled) override { startEnabled = enabled; }
+    void setStopEnabled(bool enabled) override { stopEnabled = enabled; }
+    void setEditingEnabled(bool enabled) override { editingEnabled = enabled; }
+
+    // ToolPresence
+    bool xvidCodecFound() override { return true; }
+    bool avisynthFound() override { return true; }
+
+    // PipelineNotices
+    void showNotice(const QString& text) override { notices << text; }
+
+    // ShutDown
+    QString canPowerOff() override { return powerOffAnswer; }
+    bool powerOff(QString*) override {
+        ++powerOffs;
+        return true;
+    }
+
+    QList<Row> rows;
+    QStringList statusChanges;
+    int listingRefreshes = 0;
+    bool shutDownOption = false;
+    bool startEnabled = true;
+    bool stopEnabled = false;
+    bool editingEnabled = true;
+    QStringList notices;
+    QString powerOffAnswer = QStringLiteral("na");
+    int powerOffs = 0;
+};
+
+// The script editor: runs the test's change on the script, then closes from the event loop.
+struct FakeEditor : ScriptEditor {
+    void editScript(const QString& scriptPath, std::function<void()> closed) override {
+        editedPaths << scriptPath;
+        if (edit) {
+            edit(scriptPath);
+        }
+        QTimer::singleShot(0, [closed = std::move(closed)] { closed(); });
+    }
+    QStringList editedPaths;
+    std::function<void(const QString&)> edit;
+};
+
+class JobPipelineTest : public ::testing::Test {
+protected:
+    static constexpr const char* standInVariables[] = {
+        "STANDIN_CALLS",       "STANDIN_WITHHOLD",   "STANDIN_WITHHOLD_WHEN", "STANDIN_REGISTRY",
+        "STANDIN_BREAK",       "STANDIN_SLEEP",      "STANDIN_SLEEP_WHEN",    "STANDIN_ERROR_WHEN",
+        "STANDIN_ERROR_AFTER", "STANDIN_ERROR_TEXT", "STANDIN_QUIT_SEEN"};
+
+    static QString standIn(const QString& name) {
+        return QStringLiteral(OMBREL_SOURCE_DIR "/tests/pipeline/standins/") + name;
+    }
+
+    JobPipelineTest() {
+        application();
+        for (const char* name : standInVariables) {
+            qunsetenv(name);
+        }
+        // The codec's settings and the error window records stay inside this test.
+        QDir().mkpath(root.filePath(QStringLiteral("config")));
+        QDir().mkpath(root.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")).toUtf8());
+
+        programFolder = root.filePath(QStringLiteral("program"));
+        QDir().mkpath(programFolder + QStringLiteral("/Azid"));
+        QDir().mkpath(programFolder + QStringLiteral("/Lame"));
+        const QString tool = standIn(QStringLiteral("tool"));
+        QFile::link(tool, programFolder + QStringLiteral("/Azid/azid"));
+        QFile::link(tool, programFolder + QStringLiteral("/Lame/lame"));
+        QDir().mkpath(root.filePath(QStringLiteral("films")));
+        QDir().mkpath(jobsFolder());
+        calls = root.filePath(QStringLiteral("calls.txt"));
+        qputenv("STANDIN_CALLS", calls.toUtf8());
+
+        settings = jobSettings(QStringLiteral("film"));
+    }
+
+    ~JobPipelineTest() override {
+        pipeline_.reset();
+        for (const char* name : standInVariables) {
+            qunsetenv(name);
+        }
+    }
+
+    // A job on films/<name>.avi (a small file standing for the source) into films/<name>_new.avi,
+    // with one MP3 stream kept as it is.
+    JobSettings jobSettings(const QString& name) {
+        const QString source =
+            root.filePath(QStringLiteral("films/") + name + QStringLiteral(".avi"));
+        if (!QFile::exists(source)) {
+            QFile file(source);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("RIFF");
+        }
+        JobSettings job;
+        job.VDM_path = standIn(QStringLiteral("VirtualDubMod"));
+        job.VDM_version = QStringLiteral("1.5.10.2");
+        job.XviD_version = QStringLiteral("1.3.7 final");
+        job.AVS_version = QStringLiteral("0.1.0.0");
+        job.source = source;
+        job.output = root.filePath(QStringLiteral("films/") + name + QStringLiteral("_new.avi"));
+        job.temp_dir = job.output + QStringLiteral("_Ombrel_temp");
+        job.new_avi_size = QStringLiteral("700");
+        job.source_size = 1048576;
+        job.source_encoder = QStringLiteral("XviD");
+        job.frames = 250;
+        job.source_width = 640;
+        job.source_height = 480;
+        job.fps = QStringLiteral("25.000");
+        job.time = 10;
+        job.borders = false;
+        job.priority = QStringLiteral("Normal");
+        job.audio1 = QStringLiteral("mp3");
+        return job;
+    }
+
+    QString jobsFolder() const { return root.filePath(QStringLiteral("Jobs")); }
+    static QString jobNameOf(const JobSettings& job) {
+        return QFileInfo(job.output).completeBaseName();
+    }
+    QString jobFileOf(const JobSettings& job) const {
+        return jobsFolder() + u'/' + jobNameOf(job) + QStringLiteral(".job");
+    }
+    static QString logFileOf(const JobSettings& job) {
+        const QFileInfo output(job.output);
+        return output.path() + u'/' + output.completeBaseName() + QStringLiteral("_Ombrel.log");
+    }
+    QString inTemp(const QString& name) const { return settings.temp_dir + u'/' + name; }
+
+    // Adds a waiting row for the job and writes its job file.
+    void addJob(const JobSettings& job, const QString& status = QStringLiteral("waiting...")) {
+        ASSERT_TRUE(writeJobFile(jobFileOf(job), job));
+        program.rows.append({jobNameOf(job), status});
+    }
+
+    JobPipeline& pipeline() {
+        if (!pipeline_) {
+            JobPipeline::Environment environment;
+            environment.driver.programFolder = programFolder;
+            environment.driver.osDescription = QStringLiteral("Test OS/(Kernel 6.1)");
+            environment.driver.ombrelVersion = QStringLiteral("0.1.0");
+            environment.driver.numbers = NumberFormat::c();
+            environment.driver.dates =
+                DateTimeFormat{QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss")};
+            environment.driver.clock = [this] { return now; };
+            environment.driver.audioToolPause = std::chrono::milliseconds(0);
+            environment.jobsFolder = jobsFolder();
+            VdmPreferences preferences(
+                Registry(RegistryRoot::CurrentUser, root.filePath(QStringLiteral("vdm.reg"))));
+            preferences.setRestoreDelay(std::chrono::milliseconds(0));
+            JobPipeline::Host host;
+            host.queue = &program;
+            host.buttons = &program;
+            host.tools = &program;
+            host.messages = &messages;
+            host.notices = &program;
+            host.shutDown = &program;
+            host.editor = &editor;
+            pipeline_ = std::make_unique<JobPipeline>(host, environment, std::move(preferences));
+        }
+        return *pipeline_;
+    }
+    StageDriver& driver() { return pipeline().driver(); }
+
+    // The queue has ended (Start given back) or the job was stopped.
+    bool queueIdle() const { return program.startEnabled && !program.stopEnabled; }
+
+    // Adds the fixture's job as the only row, starts it and runs the event loop until the queue
+    // is idle again.
+    void runJob() {
+        addJob(settings);
+        runQueueFrom(0);
+    }
+    void runQueueFrom(int row) {
+        pipeline().startJob(jobsFolder() + u'/' + program.rows.at(row).name +
+                            QStringLiteral(".job"));
+        EXPECT_TRUE(waitFor([&] { return queueIdle() && !driver().anyRunning(); }, 60000));
+    }
+
+    template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = 20000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        return done();
+    }
+
+    QString message(const QString& text) const {
+        return QStringLiteral("**") + now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
+               QStringLiteral("**  ") + text;
+    }
+    QStringList messageLines(const QStringList& texts) const {
+        QStringList lines;
+        for (const QString& text : texts) {
+            lines << message(text) << QString();
+        }
+        return lines;
+    }
+    // A text file's lines (CR LF).
+    static QStringList readTextLines(const QString& path) {
+        QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty()) {
+            lines.removeLast();
+        }
+        return lines;
+    }
+    QStringList logLines() const { return readTextLines(logFileOf(settings)); }
+
+    // The log's lines from the first line that is `text` as a message on.
+    QStringList logFrom(const QString& text) const {
+        const QStringList lines = logLines();
+        const qsizetype at = lines.indexOf(message(text));
+        if (at < 0) {
+            ADD_FAILURE() << "no log line " << text.toStdString();
+            return {};
+        }
+        return lines.mid(at);
+    }
+    // The names of the job lists (or azid, lame) of the runs so far, in order.
+    QStringList runs() const {
+        QStringList names;
+        for (const QString& line : readLines(calls)) {
+            const qsizetype list = line.indexOf(QStringLiteral("_Ombrel_temp/"));
+            if (line.startsWith(QStringLiteral("VirtualDubMod")) && list >= 0) {
+                const QString rest = line.mid(list + 13);
+                names << rest.left(rest.indexOf(u']'));
+            } else {
+                names << line.left(line.indexOf(u' '));
+            }
+        }
+        return names;
+    }
+    QString totalWorkingTime() const {
+        return message(QStringLiteral("Total working time: 0 hr 0 min. 0 sec."));
+    }
+
+    QTemporaryDir root;
+    QString programFolder;
+    QString calls;
+    JobSettings settings;
+    QDateTime now{QDate(2024, 2, 1), QTime(10, 20, 30)};
+    FakeProgram program;
+    FakeEditor editor;
+    ScriptedMessages messages;
+
+private:
+    std::unique_ptr<JobPipeline> pipeline_;
+};
+
+} // namespace ombrel::testing_pipeline

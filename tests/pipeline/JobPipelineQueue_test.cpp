@@ -1,0 +1,128 @@
+#include "JobPipelineFixture.h"
+
+namespace ombrel::testing_pipeline {
+namespace {
+
+struct SummaryCase {
+    QueueSummary counts;
+    QStringList countLines;
+};
+
+TEST(QueueSummaryText, ChoosesTheEnglishFormByEachCount) {
+    const ScriptedMessages messages;
+    for (const SummaryCase& c : {
+             SummaryCase{{1, 0, 0}, {"0 files failed", "0 files aborted", "1 file recompressed"}},
+             SummaryCase{{2, 1, 1}, {"1 file failed", "1 file aborted", "2 files recompressed"}},
+             SummaryCase{{0, 3, 11},
+                         {"11 files failed", "3 files aborted", "0 files recompressed"}},
+         }) {
+        EXPECT_EQ(queueSummaryText(c.counts, messages, {}),
+                  (QStringList{"    Ombrel finished all jobs!", " ", "Summary:"} + c.countLines +
+                   QStringList{" ", "Thanks for using Ombrel :)"})
+                      .join(u'\n'));
+    }
+}
+
+TEST(QueueSummaryText, TakesTheInterfaceLanguagesTextsAndPluralForms) {
+    ScriptedMessages messages;
+    messages.setTranslate([](const QString& english) { return u'<' + english + u'>'; });
+    // A language with a form for two and more.
+    const PluralTranslate plural = [](const QString& one, const QString& many, qint64 count) {
+        return (count == 1 ? one : many) + QStringLiteral(" [") + QString::number(count) + u']';
+    };
+    EXPECT_EQ(queueSummaryText({0, 2, 1}, messages, plural),
+              QStringLiteral("    <Ombrel finished all jobs!>\n \n<Summary:>\n1 file failed [1]\n"
+                             "2 files aborted [2]\n0 files recompressed [0]\n \n<Thanks for "
+                             "using Ombrel :)>"));
+}
+
+TEST(SummariseQueue, CountsTheRowsWhoseStatusHoldsEachTranslatedWord) {
+    FakeProgram queue;
+    for (const char* status : {"fertig", "fertig!", "abgebrochen", "fehlgeschlagen", "wartet..."}) {
+        queue.rows.append({QStringLiteral("job"), QString::fromUtf8(status)});
+    }
+    ScriptedMessages messages;
+    messages.setTranslate([](const QString& english) {
+        return english == u"done"      ? QStringLiteral("fertig")
+               : english == u"aborted" ? QStringLiteral("abgebrochen")
+               : english == u"failed"  ? QStringLiteral("fehlgeschlagen")
+                                       : english;
+    });
+    const QueueSummary summary = summariseQueue(queue, messages);
+    EXPECT_EQ(summary.done, 2);
+    EXPECT_EQ(summary.aborted, 1);
+    EXPECT_EQ(summary.failed, 1);
+}
+
+class JobPipelineQueue : public JobPipelineTest {
+protected:
+    JobPipelineQueue() { settings.audio1.reset(); }
+};
+
+// Each completion starts the next row, whatever its status; after the last row the summary
+// counts every row, also one aborted in an earlier run.
+TEST_F(JobPipelineQueue, RunsTheFollowingRowsAndSummarisesTheWholeQueue) {
+    JobSettings aborted = jobSettings(QStringLiteral("old"));
+    aborted.audio1.reset();
+    addJob(aborted, QStringLiteral("aborted"));
+    addJob(settings);
+    JobSettings missing = jobSettings(QStringLiteral("missing"));
+    missing.audio1.reset();
+    addJob(missing);
+    ASSERT_TRUE(QFile::remove(missing.source));
+    JobSettings again = jobSettings(QStringLiteral("again"));
+    again.audio1.reset();
+    addJob(again, QStringLiteral("done"));
+
+    runQueueFrom(1);
+
+    EXPECT_EQ(program.statusChanges,
+              (QStringList{"film_new=running...", "film_new=done", "missing_new=running...",
+                           "missing_new=failed", "again_new=running...", "again_new=done"}));
+    EXPECT_EQ(program.notices,
+              QStringList{QStringLiteral("    Ombrel finished all jobs!\n \nSummary:\n1 file "
+                                         "failed\n1 file aborted\n2 files recompressed\n "
+                                         "\nThanks for using Ombrel :)")});
+    EXPECT_FALSE(QFileInfo::exists(logFileOf(aborted)));
+    EXPECT_TRUE(QFileInfo::exists(again.output));
+}
+
+// A job removed from the queue while it ran has no next row: the queue ends there instead of
+// starting its first row again.
+TEST_F(JobPipelineQueue, AJobNoLongerInTheQueueEndsIt) {
+    JobSettings first = jobSettings(QStringLiteral("first"));
+    first.audio1.reset();
+    addJob(first);
+    ASSERT_TRUE(writeJobFile(jobFileOf(settings), settings));
+    pipeline().startJob(jobFileOf(settings));
+    ASSERT_TRUE(waitFor([&] { return queueIdle() && !driver().anyRunning(); }));
+    EXPECT_EQ(program.statusChanges, (QStringList{"film_new=running...", "film_new=done"}));
+    EXPECT_EQ(program.notices.size(), 1);
+}
+
+TEST_F(JobPipelineQueue, TheLastJobShutsTheComputerDownWhenAsked) {
+    program.shutDownOption = true;
+    program.powerOffAnswer = QStringLiteral("yes");
+    runJob();
+    EXPECT_EQ(program.powerOffs, 1);
+    EXPECT_EQ(logFrom(QStringLiteral("Total working time: 0 hr 0 min. 0 sec.")),
+              (QStringList{
+                  totalWorkingTime(), QString(), message(QStringLiteral("This is the last job.")),
+                  message(QStringLiteral("\"Shut down system when done\" option enabled.")),
+                  message(QStringLiteral("Closing Windows."))}));
+}
+
+TEST_F(JobPipelineQueue, AComputerThatCannotBeShutDownFromHereIsLogged) {
+    program.shutDownOption = true;
+    program.powerOffAnswer = QStringLiteral("challenge");
+    runJob();
+    EXPECT_EQ(program.powerOffs, 0);
+    const QStringList log = logLines();
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{message(QStringLiteral("Closing Windows.")),
+                           message(QStringLiteral(
+                               "The computer cannot be shut down from here: challenge"))}));
+}
+
+} // namespace
+} // namespace ombrel::testing_pipeline

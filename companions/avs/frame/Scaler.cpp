@@ -4,6 +4,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "avs/clip/Clip.h"
+
 #include <stdexcept>
 
 namespace ombrel::avs {
@@ -54,16 +56,24 @@ void Scaler::prepare(SwsContext* context) {
                              1 << 16);
 }
 
+bool Scaler::canScale(const Image& source, const Image& target, bool planes) {
+    const double params[2] = {param_ ? param_ : SWS_PARAM_DEFAULT, SWS_PARAM_DEFAULT};
+    const AVPixelFormat from = planes ? AV_PIX_FMT_YUV444P : avFormat(source.format);
+    const AVPixelFormat to = planes ? AV_PIX_FMT_YUV444P : avFormat(target.format);
+    context_ = sws_getCachedContext(context_, source.width, source.height, from, target.width,
+                                    target.height, to, flags_, nullptr, nullptr, params);
+    return context_ != nullptr;
+}
+
 void Scaler::scale(const Image& source, const Image& target) {
     const double params[2] = {param_ ? param_ : SWS_PARAM_DEFAULT, SWS_PARAM_DEFAULT};
     context_ = sws_getCachedContext(context_, source.width, source.height, avFormat(source.format),
                                     target.width, target.height, avFormat(target.format), flags_,
                                     nullptr, nullptr, params);
     if (!context_) {
-        throw std::runtime_error(
-            "the picture cannot be scaled from " + std::to_string(source.width) + "x" +
-            std::to_string(source.height) + " to " + std::to_string(target.width) + "x" +
-            std::to_string(target.height));
+        throw FrameError("the picture cannot be scaled from " + std::to_string(source.width) + "x" +
+                         std::to_string(source.height) + " to " + std::to_string(target.width) +
+                         "x" + std::to_string(target.height));
     }
     prepare(context_);
     sws_scale(context_, source.data, source.linesize, 0, source.height, target.data,
@@ -77,7 +87,7 @@ void Scaler::scaleFrom(const std::uint8_t* const* data, const int* linesize, int
         context_, width, height, static_cast<AVPixelFormat>(sourceFormat), target.width,
         target.height, avFormat(target.format), flags_, nullptr, nullptr, params);
     if (!context_) {
-        throw std::runtime_error("the decoded pictures cannot be converted");
+        throw FrameError("the decoded pictures cannot be converted");
     }
     prepare(context_);
     sws_scale(context_, data, linesize, 0, height, target.data, target.linesize);
@@ -91,7 +101,7 @@ void Scaler::scalePlanes(const Image& source, const Image& target) {
                                     target.width, target.height, AV_PIX_FMT_YUV444P, flags_,
                                     nullptr, nullptr, params);
     if (!context_) {
-        throw std::runtime_error("the picture planes cannot be scaled");
+        throw FrameError("the picture planes cannot be scaled");
     }
     sws_scale(context_, source.data, source.linesize, 0, source.height, target.data,
               target.linesize);

@@ -22,9 +22,14 @@ public:
     // The matrix of YUV <-> RGB steps: BT.601 (else BT.709), limited (else full) range YUV.
     void setColourMatrix(bool bt709, bool fullRange);
 
+    // Whether libswscale can scale pictures of the shape of `source` to that of `target` (sizes
+    // and formats only; `planes` as for scalePlanes). Extreme ratios with many taps need filters
+    // longer than it allows; asking early lets a script say so when it opens.
+    bool canScale(const Image& source, const Image& target, bool planes = false);
+
     // Any of Yuv420p, Rgb32 and Bgr24BottomUp on either side; YUV <-> RGB uses BT.601 limited
-    // range unless setColourMatrix says otherwise. Throws std::runtime_error when libswscale
-    // cannot do it.
+    // range unless setColourMatrix says otherwise. Throws FrameError when libswscale cannot do
+    // it.
     void scale(const Image& source, const Image& target);
 
     // From pixels in any format libswscale reads (`sourceFormat` is an AVPixelFormat), e.g. a

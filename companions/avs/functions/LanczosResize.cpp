@@ -26,6 +26,19 @@ public:
           sourceHeight_(sourceHeight), pool_(video_.format, width, height) {
         video_.width = width;
         video_.height = height;
+        Image from;
+        from.format = video_.format;
+        from.width = sourceWidth;
+        from.height = sourceHeight;
+        Image to = from;
+        to.width = width;
+        to.height = height;
+        if (!scaler_.canScale(from, to, video_.format == PixelFormat::Rgb32)) {
+            throw ScriptError("LanczosResize: " + std::to_string(sourceWidth) + "x" +
+                              std::to_string(sourceHeight) + " cannot be resized to " +
+                              std::to_string(width) + "x" + std::to_string(height) + " with " +
+                              std::to_string(taps) + " taps");
+        }
     }
 
     FramePtr frame(int n) override {

@@ -76,6 +76,8 @@ TEST(LanczosResize, RefusesSizesThePictureCannotTake) {
          "LanczosResize: the picture would be 0x480, which is not a picture size (a.avs, line 2)"},
         {"BlankClip()\nLanczosResize(64, 48, taps=0)", "LanczosResize: taps must be 1 to 100 "
                                                        "(a.avs, line 2)"},
+        {"BlankClip(width=80, height=40)\nLanczosResize(66, 48, taps=64)",
+         "LanczosResize: 80x40 cannot be resized to 66x48 with 64 taps (a.avs, line 2)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frameServer.openingError(c.script, "/a.avs"), c.error) << c.script;

@@ -44,8 +44,10 @@ enum class PixelFormat : int {
     // Only as a request to getFrame: the format the script yields (VideoInfo::pixelFormat).
     Native = 0,
     // Planar 8-bit YUV 4:2:0 (AviSynth's YV12): a Y plane of width x height, then U (Cb) and V
-    // (Cr) planes of width/2 x height/2. Width and height are even. Limited range (16..235) as
-    // the decoder delivers it; conversions to and from RGB use the BT.601 matrix.
+    // (Cr) planes of (width+1)/2 x (height+1)/2. A script's own 4:2:0 pictures always have an
+    // even width and height; only an odd-sized RGB script asked for as Yuv420p has odd ones.
+    // Limited range (16..235) as the decoder delivers it; conversions to and from RGB use the
+    // BT.601 matrix. This is what an MPEG-4 encoder takes.
     Yuv420p = 1,
     // Packed 8-bit B, G, R, A per pixel (AviSynth's RGB32), top row first. A is unused.
     Rgb32 = 2,

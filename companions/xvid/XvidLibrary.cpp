@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <xvid.h>
 
@@ -118,6 +121,14 @@ std::shared_ptr<const XvidLibrary> XvidLibrary::loadDefault(QString* error) {
 
 QString XvidLibrary::versionText() const {
     return xvidVersionText(actualVersion_);
+}
+
+int XvidLibrary::idleProcessors() const {
+    double load = 0;
+    if (getloadavg(&load, 1) != 1) {
+        return detectedThreads_;
+    }
+    return std::clamp(detectedThreads_ - int(std::lround(load)), 1, detectedThreads_);
 }
 
 } // namespace ombrel

@@ -38,8 +38,13 @@ public:
     // "<major>.<minor>.<patch> final".
     int actualVersion() const { return actualVersion_; }
     QString versionText() const;
-    // The processor count the library detected; the default number of encoder threads.
+    // The processor count the library detected.
     int detectedThreads() const { return detectedThreads_; }
+    // The processors not busy with other work now (the detected count less the one-minute load
+    // average), at least one: the encoder's threads when num_threads is 0. The library's threads
+    // wait on each other row by row, so a thread more than the machine has free makes encoding
+    // slower, not faster.
+    int idleProcessors() const;
 
     EntryPoint global = nullptr;
     EntryPoint encore = nullptr;

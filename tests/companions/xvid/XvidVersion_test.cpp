@@ -40,6 +40,11 @@ TEST(XvidVersion, ReportsTheInstalledLibraryAndPrefersItsReleaseNotes) {
     ASSERT_TRUE(detected.found) << detected.problem.toStdString();
     EXPECT_EQ(detected.versionText, "1.3.7 final");
     EXPECT_TRUE(detected.libraryPath.endsWith("/libxvidcore.so.4"));
+    QString error;
+    const auto library = XvidLibrary::loadDefault(&error);
+    ASSERT_TRUE(library) << error.toStdString();
+    EXPECT_GE(library->idleProcessors(), 1);
+    EXPECT_LE(library->idleProcessors(), library->detectedThreads());
 
     QFile notes(xvidFolder.filePath("releasenotes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));

@@ -195,7 +195,9 @@ protected:
             environment.driver.numbers = NumberFormat::c();
             environment.driver.dates =
                 DateTimeFormat{QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss")};
-            environment.driver.clock = [this] { return now; };
+            if (!realClock) {
+                environment.driver.clock = [this] { return now; };
+            }
             environment.driver.audioToolPause = std::chrono::milliseconds(0);
             environment.jobsFolder = jobsFolder();
             VdmPreferences preferences(
@@ -293,6 +295,7 @@ protected:
     QString calls;
     JobSettings settings;
     QDateTime now{QDate(2024, 2, 1), QTime(10, 20, 30)};
+    bool realClock = false; // the log's times and durations as they pass
     FakeProgram program;
     FakeEditor editor;
     ScriptedMessages messages;

@@ -1,0 +1,119 @@
+#include "JobPipelineFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace ombrel::testing_pipeline {
+namespace {
+
+// A whole job on the real programs of the program folder: the job-list runner, the frame
+// server, azid and lame, on a clip made by the ffmpeg program.
+class RealJob : public JobPipelineTest {
+protected:
+    static QString programDir() { return QStringLiteral(OMBREL_PROGRAM_DIR); }
+
+    static QJsonObject probe(const QString& file) {
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"),
+                      {"-v", "error", "-count_frames", "-show_streams", "-of", "json", file});
+        ffprobe.waitForFinished(60000);
+        return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    }
+};
+
+TEST_F(RealJob, ReencodesAClipWithTwoAudioStreamsToXviDAndMp3AtTheTargetSize) {
+    const QString source = root.filePath(QStringLiteral("films/clip.avi"));
+    // 5 s at 320 × 240: MPEG-4 video, an AC3 and an MP3 stream.
+    const int made = QProcess::execute(QStringLiteral("ffmpeg"),
+                                       {"-v",
+                                        "error",
+                                        "-y",
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "testsrc2=size=320x240:rate=25:duration=5",
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "sine=frequency=440:sample_rate=48000:duration=5",
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "sine=frequency=660:sample_rate=44100:duration=5",
+                                        "-map",
+                                        "0",
+                                        "-map",
+                                        "1",
+                                        "-map",
+                                        "2",
+                                        "-c:v",
+                                        "mpeg4",
+                                        "-vtag",
+                                        "XVID",
+                                        "-q:v",
+                                        "2",
+                                        "-c:a:0",
+                                        "ac3",
+                                        "-ac:a:0",
+                                        "2",
+                                        "-b:a:0",
+                                        "192k",
+                                        "-c:a:1",
+                                        "libmp3lame",
+                                        "-b:a:1",
+                                        "128k",
+                                        source});
+    ASSERT_EQ(made, 0);
+
+    settings = jobSettings(QStringLiteral("clip"));
+    settings.VDM_path = programDir() + QStringLiteral("/VirtualDubMod/VirtualDubMod");
+    settings.source_size = QFileInfo(source).size();
+    settings.frames = 125;
+    settings.source_width = 320;
+    settings.source_height = 240;
+    settings.fps = QStringLiteral("25.000");
+    settings.time = 5;
+    settings.audio1 = QStringLiteral("ac3");
+    settings.audio2 = QStringLiteral("mp3");
+    settings.audioConversion =
+        JobSettings::AudioConversion{QStringLiteral("VBR"), QStringLiteral("128")};
+    settings.new_avi_size = QStringLiteral("0.5");
+    settings.del_temp = true;
+    programFolder = programDir();
+    realClock = true;
+    qunsetenv("STANDIN_CALLS");
+
+    runJob();
+    const QStringList log = logLines();
+    ASSERT_EQ(program.rows.at(0).status, QStringLiteral("done")) << log.join(u'\n').toStdString();
+    const auto logged = [&](const QString& text) {
+        return std::any_of(log.begin(), log.end(), [&](const QString& line) {
+            return line.startsWith(QStringLiteral("**")) &&
+                   line.endsWith(QStringLiteral("**  ") + text);
+        });
+    };
+    EXPECT_TRUE(logged(QStringLiteral("Muxing finished.")));
+    EXPECT_TRUE(logged(QStringLiteral("New AVI file created successfully.")));
+    EXPECT_TRUE(logged(QStringLiteral("Temporary files deleted.")));
+
+    const QJsonArray streams = probe(settings.output).value(QStringLiteral("streams")).toArray();
+    ASSERT_EQ(streams.size(), 3);
+    const QJsonObject video = streams.at(0).toObject();
+    EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("mpeg4"));
+    EXPECT_EQ(video.value(QStringLiteral("codec_tag_string")).toString().toLower(),
+              QStringLiteral("xvid"));
+    EXPECT_EQ(video.value(QStringLiteral("nb_read_frames")).toString(), QStringLiteral("125"));
+    for (int stream : {1, 2}) {
+        const QJsonObject audio = streams.at(stream).toObject();
+        EXPECT_EQ(audio.value(QStringLiteral("codec_type")).toString(), QStringLiteral("audio"));
+        EXPECT_EQ(audio.value(QStringLiteral("codec_name")).toString(), QStringLiteral("mp3"));
+    }
+    // Two passes over 125 frames reach the target within a few percent.
+    const double target = 0.5 * 1024 * 1024;
+    EXPECT_NEAR(double(QFileInfo(settings.output).size()) / target, 1.0, 0.05);
+}
+
+} // namespace
+} // namespace ombrel::testing_pipeline

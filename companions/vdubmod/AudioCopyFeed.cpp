@@ -31,7 +31,8 @@ std::optional<double> AudioCopyFeed::nextTime() {
             done_ = true;
             break;
         }
-        if (seconds < window_.start) {
+        // A window from the start keeps what a stream holds before 0 (an encoder's priming).
+        if (window_.start > 0 && seconds < window_.start) {
             continue;
         }
         stamp = std::max(stamp - shift_, lastDts_ == AV_NOPTS_VALUE ? 0 : lastDts_ + 1);

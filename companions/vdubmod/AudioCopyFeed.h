@@ -8,8 +8,8 @@
 
 namespace ombrel::vdub {
 
-// The part of the video an operation covers, in seconds: audio before `start` is left out,
-// audio from `end` on too, and what remains moves to the front.
+// The part of the video an operation covers, in seconds: audio before `start` (when that is
+// not the beginning) is left out, audio from `end` on too, and what remains moves to the front.
 struct TimeWindow {
     double start = 0;
     double end = std::numeric_limits<double>::infinity();

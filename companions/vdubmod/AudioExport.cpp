@@ -96,7 +96,7 @@ void writeRaw(PacketReader& reader, const Coverage& coverage, OutputFile& output
             if (seconds >= coverage.window.end) {
                 break;
             }
-            if (seconds < coverage.window.start) {
+            if (coverage.window.start > 0 && seconds < coverage.window.start) {
                 continue;
             }
             written = std::fwrite(packet->data, 1, std::size_t(packet->size), file) ==

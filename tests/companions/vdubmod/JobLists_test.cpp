@@ -42,7 +42,7 @@ TEST_F(RunnerJobLists, VideoExtractionCopiesTheSourceVideoStreamChunkForChunk) {
     const std::vector<std::string> source = packetsOf(clip.avi, "v:0");
     ASSERT_EQ(source.size(), 48u);
     EXPECT_EQ(packetsOf(video, "v:0"), source);
-    EXPECT_EQ(streamValue(video, "v:0", "nb_frames"), "50");
+    EXPECT_EQ(streamValue(video, "v:0", "nb_frames"), std::to_string(clip.frames));
     EXPECT_EQ(streamValue(video, "v:0", "codec_tag_string"), "XVID");
     EXPECT_EQ(streamValue(video, "a", "codec_name"), "") << "RemoveInputStreams keeps no audio";
     EXPECT_EQ(ffprobe({"-show_entries", "format_tags=software", "-of",
@@ -147,21 +147,34 @@ TEST_F(RunnerJobLists, MuxingJoinsThePictureAndTheAudioFiles) {
     std::filesystem::remove(output);
 }
 
-TEST_F(RunnerJobLists, MuxingTakesAWavFileAsPcm) {
-    const TestClip& clip = clips().clip("wav");
-    const std::string picture = tempFolder() + "/picture.avi";
-    ASSERT_EQ(ffmpeg({"-i", clip.avi, "-map", "0:v", "-c", "copy", "-f", "avi", picture}).exitCode,
-              0);
-    std::filesystem::copy_file(clip.bareAudio[0], tempFolder() + "/sound0.wav",
-                               std::filesystem::copy_options::overwrite_existing);
-    const std::string output = workFolder() + "/with wav.avi";
+TEST_F(RunnerJobLists, MuxingTakesWavOggAndDtsFiles) {
+    for (const char* format : {"wav", "ogg", "dts"}) {
+        SCOPED_TRACE(format);
+        const TestClip& clip = clips().clip(format);
+        const std::string picture = tempFolder() + "/picture.avi";
+        ASSERT_EQ(
+            ffmpeg({"-i", clip.avi, "-map", "0:v", "-c", "copy", "-f", "avi", picture}).exitCode,
+            0);
+        const std::string sound = tempFolder() + "/sound0." + format;
+        std::filesystem::copy_file(clip.bareAudio[0], sound,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::string output = workFolder() + "/with " + format + ".avi";
 
-    const ProcessResult run =
-        runJobList("mux.jobs", muxList(tempFolder(), output, "sound", {"wav"}, clip.frames));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(streamValue(output, "a:0", "codec_name"), "pcm_s16le");
-    EXPECT_TRUE(pcmOf(output) == pcmOf(clip.bareAudio[0]));
-    std::filesystem::remove(output);
+        const ProcessResult run =
+            runJobList("mux.jobs", muxList(tempFolder(), output, "sound", {format}, clip.frames));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(packetsOf(output, "v:0"), packetsOf(picture, "v:0"));
+        if (std::string(format) == "dts") {
+            EXPECT_TRUE(bareStreamOf(output, 0, "dts") == fileBytes(sound));
+        } else {
+            // The same sound as the source clip, whose stream came from the same file.
+            const std::string pcm = pcmOf(output);
+            EXPECT_GT(pcm.size(), 48000u * 2 * 2);
+            EXPECT_TRUE(pcm == pcmOf(clip.avi));
+        }
+        std::filesystem::remove(output);
+        std::filesystem::remove(sound);
+    }
 }
 
 TEST_F(RunnerJobLists, FailuresShowTheErrorWindowExitNonZeroAndLeaveNoOutput) {

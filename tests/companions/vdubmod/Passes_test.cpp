@@ -60,7 +60,8 @@ TEST_F(RunnerPasses, TwoPassesMakeXvidVideoOfEveryFrameNearTheDesiredSize) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_TRUE(exists(picture));
     EXPECT_GT(std::filesystem::file_size(stats), 0u);
-    EXPECT_EQ(streamValue(picture, "v:0", "nb_frames"), "50");
+    const std::string frames = std::to_string(clip.frames);
+    EXPECT_EQ(streamValue(picture, "v:0", "nb_frames"), frames);
 
     const long long desiredKb = 12;
     const ProcessResult second = runJobList(
@@ -70,13 +71,13 @@ TEST_F(RunnerPasses, TwoPassesMakeXvidVideoOfEveryFrameNearTheDesiredSize) {
     EXPECT_EQ(streamValue(picture, "v:0", "codec_name"), "mpeg4");
     EXPECT_EQ(streamValue(picture, "v:0", "codec_tag_string"), "XVID");
     EXPECT_EQ(streamValue(picture, "v:0", "width"), "160");
-    EXPECT_EQ(streamValue(picture, "v:0", "nb_frames"), "50");
+    EXPECT_EQ(streamValue(picture, "v:0", "nb_frames"), frames);
     EXPECT_EQ(
         ffprobe({"-count_frames", "-select_streams", "v:0", "-show_entries",
                  "stream=nb_read_frames", "-of", "default=noprint_wrappers=1:nokey=1", picture}),
-        "50\n");
+        frames + "\n");
     // The codec counts 24 bytes of AVI overhead a frame into the desired size.
-    const double aimed = desiredKb * 1024.0 - 50 * 24;
+    const double aimed = desiredKb * 1024.0 - double(clip.frames) * 24;
     EXPECT_NEAR(double(videoBytes(picture)), aimed, aimed * 0.1);
 }
 

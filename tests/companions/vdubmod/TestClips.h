@@ -23,7 +23,7 @@ public:
     explicit TestClips(std::string folder) : folder_(std::move(folder)) {}
 
     // "mp3+ac3": two streams; "wav", "ogg", "dts": one stream of that format.
-    // The video has 50 frames with two dropped (empty) ones, frames 10 and 11.
+    // The video has about 50 frames with two dropped (empty) ones, frames 10 and 11.
     const TestClip& clip(const std::string& kind) {
         auto found = clips_.find(kind);
         if (found == clips_.end()) {
@@ -59,7 +59,6 @@ private:
 
     TestClip make(const std::string& kind) {
         TestClip clip;
-        clip.frames = 50;
         clip.formats = kind == "mp3+ac3" ? std::vector<std::string>{"mp3", "ac3"}
                                          : std::vector<std::string>{kind};
         std::vector<std::string> arguments = {"-f", "lavfi", "-t",
@@ -77,6 +76,8 @@ private:
                          {"-vf", "select='not(eq(n\\,10)+eq(n\\,11))'", "-fps_mode", "passthrough",
                           "-c:v", "mpeg4", "-vtag", "XVID", "-c:a", "copy", "-f", "avi", clip.avi});
         EXPECT_EQ(ffmpeg(arguments).exitCode, 0) << "cannot make " << clip.avi;
+        // The frame count as the source analysis reads it from the AVI's header.
+        clip.frames = std::stoll("0" + streamValue(clip.avi, "v:0", "nb_frames"));
         return clip;
     }
 

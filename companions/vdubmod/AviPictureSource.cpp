@@ -106,6 +106,7 @@ XvidPicture AviPictureSource::picture(std::int64_t n) {
             break;
         }
         std::swap(current_, pending_);
+        currentIndex_ = pendingIndex_;
         hasCurrent_ = true;
         hasPending_ = false;
         av_frame_unref(pending_.get());
@@ -115,6 +116,12 @@ XvidPicture AviPictureSource::picture(std::int64_t n) {
     }
     if (!hasCurrent_) {
         throw RunnerError("The video of \"" + reader_.path() + "\" has no picture");
+    }
+    // Past the last picture only dropped frames may follow, and only in a file with its index.
+    if (ended_ && !hasPending_ && n > currentIndex_ && !reader_.readPacketsWereIndexed()) {
+        throw RunnerError("The video of \"" + reader_.path() + "\" ends at frame " +
+                          std::to_string(currentIndex_ + 1) +
+                          ": the file is damaged or incomplete");
     }
     return pictureOf(current_.get());
 }

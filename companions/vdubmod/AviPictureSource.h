@@ -36,6 +36,7 @@ private:
     bool draining_ = false;
     std::int64_t decodedCount_ = 0;
     std::int64_t pendingIndex_ = 0;
+    std::int64_t currentIndex_ = 0;
     XvidEncoderFormat format_;
 };
 

@@ -30,6 +30,13 @@ PacketReader::PacketReader(const std::string& path, const std::string& format, C
     if (found < 0) {
         throw RunnerError("Cannot read \"" + path_ + "\": " + ffmpegErrorText(found));
     }
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        indexedAtOpen_.push_back(avformat_index_get_entries_count(context->streams[i]));
+    }
+}
+
+bool PacketReader::readPacketsWereIndexed() const {
+    return selected_ >= 0 && packetsRead_ <= indexedAtOpen_[std::size_t(selected_)];
 }
 
 std::vector<int> PacketReader::streamsOfType(AVMediaType type) const {
@@ -44,6 +51,7 @@ std::vector<int> PacketReader::streamsOfType(AVMediaType type) const {
 
 void PacketReader::select(int index) {
     selected_ = index;
+    packetsRead_ = 0;
     for (unsigned i = 0; i < context_->nb_streams; ++i) {
         context_->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
@@ -60,6 +68,7 @@ bool PacketReader::next(AVPacket* packet) {
             throw RunnerError("Cannot read \"" + path_ + "\": " + ffmpegErrorText(read));
         }
         if (packet->stream_index == selected_) {
+            ++packetsRead_;
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "vdubmod/Ffmpeg.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,18 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // Whether the packets read so far of the selected stream were all listed in the file's
+    // index when it was opened. An AVI with its index lists every chunk with data, so a stream
+    // that ends early there ends in dropped frames; a file cut short has lost its index, and
+    // FFmpeg indexes its chunks only as it reads them.
+    bool readPacketsWereIndexed() const;
+
 private:
     std::string path_;
     InputContext context_;
     int selected_ = -1;
+    std::vector<int> indexedAtOpen_; // index entries by stream
+    std::int64_t packetsRead_ = 0;   // of the selected stream
 };
 
 } // namespace ombrel::vdub

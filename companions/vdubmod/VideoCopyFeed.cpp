@@ -1,5 +1,7 @@
 #include "vdubmod/VideoCopyFeed.h"
 
+#include "vdubmod/RunnerError.h"
+
 namespace ombrel::vdub {
 
 VideoCopyFeed::VideoCopyFeed(const std::string& path, int videoStream, std::int64_t first,
@@ -33,6 +35,11 @@ std::optional<double> VideoCopyFeed::nextTime() {
     }
     if (!buffered_ && written_ >= count_) {
         return std::nullopt;
+    }
+    if (!buffered_ && !reader_.readPacketsWereIndexed()) {
+        throw RunnerError("The video of \"" + reader_.path() + "\" ends at frame " +
+                          std::to_string(first_ + written_) + " of " +
+                          std::to_string(first_ + count_) + ": the file is damaged or incomplete");
     }
     return secondsOf(written_, reader_.stream()->time_base);
 }

@@ -9,6 +9,8 @@ namespace ombrel::vdub {
 
 // The video stream of an AVI copied chunk for chunk: every frame of [first, first + count)
 // becomes one chunk, a dropped (empty) frame an empty chunk, whatever its place, also at the end.
+// A stream whose data ends early in a file that has lost its index (cut short) is an error,
+// not a run of dropped frames.
 class VideoCopyFeed : public StreamFeed {
 public:
     VideoCopyFeed(const std::string& path, int videoStream, std::int64_t first, std::int64_t count);

@@ -79,6 +79,11 @@ void VideoEncodeFeed::fill() {
 
 std::optional<double> VideoEncodeFeed::nextTime() {
     fill();
+    if (queue_.empty() && written_ < count_) {
+        // Every frame in is a chunk out, or the audio would drift from the picture: should the
+        // codec hand out fewer, the rest are dropped frames.
+        queue_.push_back(XvidPacket{});
+    }
     if (queue_.empty()) {
         return std::nullopt;
     }

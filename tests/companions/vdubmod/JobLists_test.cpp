@@ -183,6 +183,9 @@ TEST_F(RunnerJobLists, FailuresShowTheErrorWindowExitNonZeroAndLeaveNoOutput) {
     const std::string notAFolder = tempFolder() + "/plain file";
     writeFile(notAFolder, "x");
 
+    const std::string cut = workFolder() + "/cut short.avi";
+    writeFile(cut, fileBytes(clip.avi).substr(0, std::filesystem::file_size(clip.avi) / 2));
+
     auto withLine = [&](const std::string& after, const std::string& line) {
         std::string text = good;
         const auto at = text.find(after);
@@ -204,6 +207,8 @@ TEST_F(RunnerJobLists, FailuresShowTheErrorWindowExitNonZeroAndLeaveNoOutput) {
          tempFolder() + "/video.avi", "wrong arguments"},
         {"a missing input", demuxVideoList(workFolder() + "/missing.avi", tempFolder(), 50),
          tempFolder() + "/video.avi", "No such file or directory"},
+        {"an input cut short", demuxVideoList(cut, tempFolder(), clip.frames),
+         tempFolder() + "/video.avi", "the file is damaged or incomplete"},
         {"an unwritable output", demuxVideoList(clip.avi, notAFolder, clip.frames),
          notAFolder + "/video.avi", "Cannot write \"" + notAFolder + "/video.avi\""},
     };

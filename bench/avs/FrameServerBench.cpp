@@ -4,7 +4,9 @@
 // DVD sources usually are. Then measures, in one run:
 // - throughput: frames per second of the frame server serving the encoding chain frame after
 //   frame, and of the ffmpeg program running the same chain (decode, crop, lanczos, pad) to a null
-//   output, each the median of three runs, and their ratio (target: at least 0.9);
+//   output, each the median of five interleaved runs, and their ratio (target: at least 0.9);
+//   also per second of processor time (user + system, all threads), which other programs
+//   running on the machine at the same time disturb far less than the wall clock;
 // - random access: the time to fetch each of 100 random frames of that script (target: median
 //   under 100 ms);
 // - peak memory (resident set) of this process, which only serves the script, and of the ffmpeg
@@ -40,6 +42,17 @@ struct ChildResult {
     int status = -1;
     long peakKilobytes = 0;
 };
+
+double cpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
 
 ChildResult run(const std::vector<std::string>& command, const std::string& errorLog) {
     std::vector<char*> argv;
@@ -88,19 +101,32 @@ std::string programFolder() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
-// The ffmpeg program's real time for the chain, from its -benchmark line ("rtime=1.234s").
-double ffmpegChainSeconds(const std::string& clip, const std::string& log, long& peakKilobytes) {
+struct ChainTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// The ffmpeg program's times for the chain, from its -benchmark line
+// ("bench: utime=1.2s stime=0.1s rtime=0.9s").
+ChainTimes ffmpegChain(const std::string& clip, const std::string& log, long& peakKilobytes) {
     const ChildResult result = run({"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-benchmark",
                                     "-i", clip, "-vf", kFfmpegChain, "-f", "null", "-"},
                                    log);
     peakKilobytes = std::max(peakKilobytes, result.peakKilobytes);
     const std::string text = readText(log);
-    const std::size_t at = text.find("rtime=");
-    if (result.status != 0 || at == std::string::npos) {
+    const std::size_t user = text.find("utime=");
+    const std::size_t system = text.find("stime=");
+    const std::size_t real = text.find("rtime=");
+    if (result.status != 0 || user == std::string::npos || system == std::string::npos ||
+        real == std::string::npos) {
         std::fprintf(stderr, "ffmpeg failed:\n%s\n", text.c_str());
         std::exit(1);
     }
-    return std::strtod(text.c_str() + at + 6, nullptr);
+    ChainTimes times;
+    times.wall = std::strtod(text.c_str() + real + 6, nullptr);
+    times.cpu = std::strtod(text.c_str() + user + 6, nullptr) +
+                std::strtod(text.c_str() + system + 6, nullptr);
+    return times;
 }
 
 } // namespace
@@ -122,12 +148,29 @@ int main(int argc, char** argv) {
     if (clip.empty()) {
         clip = (work / "film.avi").string();
         std::fprintf(stderr, "making a %d s 720x576 MPEG-4 AVI...\n", clipSeconds);
-        const ChildResult made =
-            run({"ffmpeg", "-nostdin", "-y", "-v", "error", "-f", "lavfi", "-i",
-                 "testsrc2=size=720x576:rate=25,noise=alls=10:allf=t", "-t",
-                 std::to_string(clipSeconds), "-c:v", "mpeg4", "-vtag", "XVID", "-b:v", "1800k",
-                 "-g", "250", "-bf", "0", clip},
-                log);
+        const ChildResult made = run({"ffmpeg",
+                                      "-nostdin",
+                                      "-y",
+                                      "-v",
+                                      "error",
+                                      "-f",
+                                      "lavfi",
+                                      "-i",
+                                      "testsrc2=size=720x576:rate=25,noise=alls=10:allf=t",
+                                      "-t",
+                                      std::to_string(clipSeconds),
+                                      "-c:v",
+                                      "mpeg4",
+                                      "-vtag",
+                                      "XVID",
+                                      "-b:v",
+                                      "1800k",
+                                      "-g",
+                                      "250",
+                                      "-bf",
+                                      "0",
+                                      clip},
+                                     log);
         if (made.status != 0) {
             std::fprintf(stderr, "ffmpeg could not make the clip:\n%s\n", readText(log).c_str());
             return 1;
@@ -149,8 +192,10 @@ int main(int argc, char** argv) {
     int frameCount = 0;
     std::vector<double> serverFps;
     std::vector<double> ffmpegFps;
+    std::vector<double> serverCpuFps;
+    std::vector<double> ffmpegCpuFps;
     long ffmpegPeak = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         std::fprintf(stderr, "round %d: frame server...\n", round + 1);
         auto reader = library.server().openScript(script, error);
         if (!reader) {
@@ -159,6 +204,7 @@ int main(int argc, char** argv) {
         }
         frameCount = reader->videoInfo().frameCount;
         const auto start = Clock::now();
+        const double cpuStart = processCpuSeconds();
         FrameView frame;
         for (int n = 0; n < frameCount; ++n) {
             if (!reader->getFrame(n, PixelFormat::Native, frame, error)) {
@@ -167,12 +213,16 @@ int main(int argc, char** argv) {
             }
         }
         serverFps.push_back(frameCount / seconds(Clock::now() - start));
+        serverCpuFps.push_back(frameCount / (processCpuSeconds() - cpuStart));
         std::fprintf(stderr, "round %d: ffmpeg...\n", round + 1);
-        ffmpegFps.push_back(frameCount / ffmpegChainSeconds(clip, log, ffmpegPeak));
+        const ChainTimes times = ffmpegChain(clip, log, ffmpegPeak);
+        ffmpegFps.push_back(frameCount / times.wall);
+        ffmpegCpuFps.push_back(frameCount / times.cpu);
     }
 
     std::fprintf(stderr, "random access...\n");
     std::vector<double> fetchMilliseconds;
+    std::vector<double> fetchCpuMilliseconds;
     {
         auto reader = library.server().openScript(script, error);
         std::mt19937 random(2024);
@@ -181,11 +231,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 100; ++i) {
             const int n = anyFrame(random);
             const auto start = Clock::now();
+            const double cpuStart = processCpuSeconds();
             if (!reader->getFrame(n, PixelFormat::Native, frame, error)) {
                 std::fprintf(stderr, "frame %d: %s\n", n, error.c_str());
                 return 1;
             }
             fetchMilliseconds.push_back(seconds(Clock::now() - start) * 1000);
+            fetchCpuMilliseconds.push_back((processCpuSeconds() - cpuStart) * 1000);
         }
     }
     rusage usage{};
@@ -194,19 +246,25 @@ int main(int argc, char** argv) {
 
     const double server = median(serverFps);
     const double ffmpeg = median(ffmpegFps);
+    const double serverCpu = median(serverCpuFps);
+    const double ffmpegCpu = median(ffmpegCpuFps);
     std::printf("clip: 720x576 MPEG-4 AVI, %d frames\n", frameCount);
     std::printf("chain: AVISource + Crop(8, 72, -8, -72) + LanczosResize(640,352) + "
                 "AddBorders(0,64,0,64)\n\n");
-    std::printf("%-36s %14s %14s %8s\n", "", "frame server", "ffmpeg", "ratio");
-    std::printf("%-36s %14.1f %14.1f %8.2f\n", "throughput, fps (median of 3)", server, ffmpeg,
+    std::printf("%-40s %14s %14s %8s\n", "", "frame server", "ffmpeg", "ratio");
+    std::printf("%-40s %14.1f %14.1f %8.2f\n", "throughput, fps (median of 5)", server, ffmpeg,
                 server / ffmpeg);
-    std::printf("%-36s %14.1f %14.1f\n", "peak memory, MB", usage.ru_maxrss / 1024.0,
+    std::printf("%-40s %14.1f %14.1f %8.2f\n", "frames per processor second (median)", serverCpu,
+                ffmpegCpu, serverCpu / ffmpegCpu);
+    std::printf("%-40s %14.1f %14.1f\n", "peak memory, MB", usage.ru_maxrss / 1024.0,
                 ffmpegPeak / 1024.0);
-    std::printf("%-36s %14.1f\n", "random frame fetch, median ms", median(fetchMilliseconds));
-    std::printf("%-36s %14.1f\n", "random frame fetch, 90th pct ms",
+    std::printf("%-40s %14.1f\n", "random frame fetch, median ms", median(fetchMilliseconds));
+    std::printf("%-40s %14.1f\n", "random frame fetch, 90th pct ms",
                 percentile(fetchMilliseconds, 0.9));
-    std::printf("%-36s %14.1f\n", "random frame fetch, slowest ms",
+    std::printf("%-40s %14.1f\n", "random frame fetch, slowest ms",
                 *std::max_element(fetchMilliseconds.begin(), fetchMilliseconds.end()));
+    std::printf("%-40s %14.1f\n", "random frame fetch, median processor ms",
+                median(fetchCpuMilliseconds));
     std::printf("\nthroughput runs, fps: frame server");
     for (double fps : serverFps) {
         std::printf(" %.1f", fps);

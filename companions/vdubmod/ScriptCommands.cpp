@@ -132,7 +132,7 @@ void setFileSource(RunnerSession& session, const Call& call) {
     if (type < std::int64_t(AudioFileType::Wav) || type > std::int64_t(AudioFileType::Dts)) {
         call.fail("unknown audio file type " + std::to_string(type));
     }
-    const std::string& path = checkedPath(call.text(0));
+    const std::string path = checkedPath(call.text(0));
     if (access(path.c_str(), R_OK) != 0) {
         throw RunnerError("Cannot open \"" + path + "\": " + std::strerror(errno));
     }

@@ -117,8 +117,8 @@ TEST_F(EncodingScriptTest, WritesEachLineByTheJobsKeys) {
          },
          {"LoadVirtualDubPlugin(\"/opt/ombrel/Filters/Logo.vdf\", \"logo\", 1)",
           "LoadPlugin(\"/opt/ombrel/Filters/VSFilter.dll\")", directShow(temp + "/video.avi"),
-          "Crop(9, 0, -9, -0)", "LanczosResize(704, 578)", "ConvertToRGB()", "AddBorders(0,25,0,25)",
-          logo, "TextSub(\"" + temp + "/film.ass\")"}},
+          "Crop(9, 0, -9, -0)", "LanczosResize(704, 578)", "ConvertToRGB()",
+          "AddBorders(0,25,0,25)", logo, "TextSub(\"" + temp + "/film.ass\")"}},
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,11 +31,9 @@ protected:
     void waitForTheEnd(RunningStage stage) {
         ProcessComponent& process = driver().component(stage);
         ASSERT_TRUE(waitFor([&] { return !process.running(); }));
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 200) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        QEventLoop settle;
+        QTimer::singleShot(200, &settle, &QEventLoop::quit);
+        settle.exec();
     }
 };
 

@@ -236,7 +236,11 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!done() && timer.elapsed() < timeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            // Sleeps in the event loop until something happens or 10 ms pass: processEvents()
+            // with a time limit would spin and take the processor from the programs under test.
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
         }
         return done();
     }

@@ -1,0 +1,325 @@
+// Figures of a whole job, side by side in one run, on generated 60 s clips (720×576, ordinary
+// complexity; one MP3 stream, and an AC3 and an MP3 stream, the audio kept as it is):
+//   size accuracy  the output file against the target, at targets whose video part is a
+//                  fraction (the whole to a quarter) of the first pass's output
+//   speed          the whole job (extraction, two XviD passes, muxing) against the ffmpeg
+//                  program's two-pass libxvid encode of the same clip to the same size with the
+//                  audio copied (medians of interleaved rounds)
+//
+//   bench_job [--folder DIR] [--rounds N] [--fractions 1,0.6,0.3] [--turbo] [--clip NAME]
+// The clips are generated once into DIR (default /tmp/ombrel-bench-job). The program folder is
+// the build tree; the codec's settings are kept in DIR, away from the user's.
+
+#include "job/BenchProgram.h"
+#include "job/JobClips.h"
+#include "jobs/JobFile.h"
+#include "pipeline/JobPipeline.h"
+#include "platform/MessagesInfo.h"
+#include "xvid/XvidStatsFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace ombrel;
+
+namespace {
+
+[[noreturn]] void fail(const QString& text) {
+    std::fprintf(stderr, "bench_job: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double cpuSecondsOfChildren() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+    qint64 bytes = 0;
+};
+
+struct Bench {
+    QString folder;
+    bool turbo = false;
+    BenchProgram program;
+    ScriptedMessages messages;
+    std::unique_ptr<JobPipeline> pipeline;
+
+    explicit Bench(QString benchFolder) : folder(std::move(benchFolder)) {
+        JobPipeline::Environment environment;
+        environment.driver = StageDriver::Environment::system();
+        environment.driver.programFolder = QStringLiteral(OMBREL_PROGRAM_DIR);
+        environment.driver.numbers = NumberFormat::c();
+        environment.jobsFolder = QDir(folder).filePath(QStringLiteral("Jobs"));
+        QDir().mkpath(environment.jobsFolder);
+        JobPipeline::Host host;
+        host.queue = &program;
+        host.buttons = &program;
+        host.tools = &program;
+        host.messages = &messages;
+        host.notices = &program;
+        pipeline = std::make_unique<JobPipeline>(host, environment, VdmPreferences());
+    }
+
+    JobSettings job(const JobClip& clip, const QString& source, const QString& megabytes,
+                    bool keepTemporaryFiles) const {
+        JobSettings job;
+        job.VDM_path = QStringLiteral(OMBREL_PROGRAM_DIR "/VirtualDubMod/VirtualDubMod");
+        job.VDM_version = QStringLiteral("1.5.10.2");
+        job.XviD_version = QStringLiteral("1.3.7 final");
+        job.AVS_version = QStringLiteral("0.1.0.0");
+        job.source = source;
+        job.output = QDir(folder).filePath(clip.name + QStringLiteral("_new.avi"));
+        job.temp_dir = job.output + QStringLiteral("_Ombrel_temp");
+        job.new_avi_size = megabytes;
+        job.source_size = QFileInfo(source).size();
+        job.source_encoder = QStringLiteral("XviD");
+        job.frames = clip.frames();
+        job.source_width = clip.width;
+        job.source_height = clip.height;
+        job.fps = QStringLiteral("25.000");
+        job.time = clip.seconds;
+        job.borders = false;
+        job.turbo = turbo;
+        job.XviD_status = false;
+        job.del_temp = !keepTemporaryFiles;
+        if (!clip.audio.isEmpty()) {
+            job.audio1 = clip.audio.at(0);
+        }
+        if (clip.audio.size() > 1) {
+            job.audio2 = clip.audio.at(1);
+        }
+        return job;
+    }
+
+    // Runs the job to its end; fails the bench unless it ends "done".
+    Timing run(const JobSettings& job) {
+        const QString jobName = QFileInfo(job.output).completeBaseName();
+        const QString jobFile =
+            QDir(folder).filePath(QStringLiteral("Jobs/") + jobName + QStringLiteral(".job"));
+        QString error;
+        if (!writeJobFile(jobFile, job, &error)) {
+            fail(error);
+        }
+        QFile::remove(job.output);
+        program.setRow(jobName);
+        const double cpuStart = cpuSecondsOfChildren();
+        QElapsedTimer timer;
+        timer.start();
+        pipeline->startJob(jobFile);
+        // Sleeps in the event loop between looks, leaving the processor to the job's programs.
+        while (!(program.idle() && !pipeline->driver().anyRunning())) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        const Timing timing{timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart,
+                            QFileInfo(job.output).size()};
+        if (program.status() != u"done") {
+            fail(QStringLiteral("the job on %1 ended %2; see %3")
+                     .arg(job.source, program.status(),
+                          pipeline->driver().JvgStringContainer1.filePath()));
+        }
+        return timing;
+    }
+};
+
+// What a probe job tells of a clip: the first pass's output and the room the audio takes.
+struct ClipFacts {
+    qint64 firstPassBytes = 0;
+    qint64 audioAndOverhead = 0; // the source's size less its video stream
+};
+
+ClipFacts probeClip(Bench& bench, const JobClip& clip, const QString& source) {
+    // Any target: the first pass does not depend on it.
+    const JobSettings job = bench.job(clip, source, QStringLiteral("100"), true);
+    bench.run(job);
+    QString error;
+    const std::optional<XvidStatsSummary> stats =
+        readXvidStatsFile(job.temp_dir + QStringLiteral("/1pass.stats"), &error);
+    if (!stats) {
+        fail(error);
+    }
+    ClipFacts facts;
+    facts.firstPassBytes = stats->bytes;
+    facts.audioAndOverhead =
+        QFileInfo(source).size() - QFileInfo(job.temp_dir + QStringLiteral("/video.avi")).size();
+    QDir(job.temp_dir).removeRecursively();
+    return facts;
+}
+
+// The target in megabytes (three decimals, as a user might type it) whose video part is the
+// fraction of the first pass's output.
+QString targetFor(const ClipFacts& facts, double fraction) {
+    const double bytes = fraction * double(facts.firstPassBytes) + double(facts.audioAndOverhead);
+    return QString::number(bytes / 1048576.0, 'f', 3);
+}
+
+Timing ffmpegTwoPass(const QString& source, const QString& folder, qint64 videoBitrate) {
+    const QString log = QDir(folder).filePath(QStringLiteral("ffmpeg-pass"));
+    const QString output = QDir(folder).filePath(QStringLiteral("ffmpeg-pass2.avi"));
+    const double cpuStart = cpuSecondsOfChildren();
+    QElapsedTimer timer;
+    timer.start();
+    for (int pass : {1, 2}) {
+        QStringList arguments{"-v",
+                              "error",
+                              "-y",
+                              "-i",
+                              source,
+                              "-map",
+                              "0",
+                              "-c:v",
+                              "libxvid",
+                              "-b:v",
+                              QString::number(videoBitrate)};
+        arguments << "-pass" << QString::number(pass) << "-passlogfile" << log;
+        arguments << (pass == 1 ? QStringList{"-an", "-f", "null", "-"}
+                                : QStringList{"-c:a", "copy", "-f", "avi", output});
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
+            fail(QStringLiteral("ffmpeg pass %1 failed").arg(pass));
+        }
+    }
+    return {timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart, QFileInfo(output).size()};
+}
+
+struct Accuracy {
+    int targets = 0;
+    int withinOne = 0;
+    int withinTwo = 0;
+    double worst = 0;
+};
+
+void measureClip(Bench& bench, const JobClip& clip, const std::vector<double>& fractions,
+                 int rounds, Accuracy& accuracy, std::vector<double>& ratios) {
+    const QString source = ensureJobClip(bench.folder, clip);
+    if (source.isEmpty()) {
+        fail(QStringLiteral("ffmpeg could not generate %1").arg(clip.fileName()));
+    }
+    const ClipFacts facts = probeClip(bench, clip, source);
+    std::printf("%s: %d frames, audio %s, source %lld bytes, first pass %lld bytes, audio and "
+                "overhead %lld bytes\n",
+                qPrintable(clip.name), clip.frames(), qPrintable(clip.audio.join(u'+')),
+                static_cast<long long>(QFileInfo(source).size()),
+                static_cast<long long>(facts.firstPassBytes),
+                static_cast<long long>(facts.audioAndOverhead));
+    std::fflush(stdout);
+
+    for (double fraction : fractions) {
+        const QString megabytes = targetFor(facts, fraction);
+        const double target = megabytes.toDouble() * 1048576.0;
+        const Timing job = bench.run(bench.job(clip, source, megabytes, false));
+        const double deviation = 100.0 * (double(job.bytes) / target - 1.0);
+        std::printf("  video part %3.0f%% of pass 1: target %s MB = %.0f bytes, output %lld "
+                    "bytes, %+6.2f%%, job %.1f s\n",
+                    fraction * 100, qPrintable(megabytes), target,
+                    static_cast<long long>(job.bytes), deviation, job.wall);
+        std::fflush(stdout);
+        accuracy.targets += 1;
+        accuracy.withinOne += std::fabs(deviation) <= 1.0 ? 1 : 0;
+        accuracy.withinTwo += std::fabs(deviation) <= 2.0 ? 1 : 0;
+        accuracy.worst = std::max(accuracy.worst, std::fabs(deviation));
+    }
+
+    // Speed at the middle of the range: the same video part for ffmpeg, as a bitrate.
+    const double fraction = 0.5;
+    const QString megabytes = targetFor(facts, fraction);
+    const qint64 bitrate =
+        std::llround(fraction * double(facts.firstPassBytes) * 8.0 / double(clip.seconds));
+    std::vector<double> oursWall, oursCpu, ffWall, ffCpu;
+    Timing ours, ff;
+    for (int round = 0; round < rounds; ++round) {
+        ours = bench.run(bench.job(clip, source, megabytes, false));
+        ff = ffmpegTwoPass(source, bench.folder, bitrate);
+        oursWall.push_back(ours.wall);
+        oursCpu.push_back(ours.cpu);
+        ffWall.push_back(ff.wall);
+        ffCpu.push_back(ff.cpu);
+        std::printf("  round %d: job %.1f s (cpu %.1f), ffmpeg %.1f s (cpu %.1f)\n", round + 1,
+                    ours.wall, ours.cpu, ff.wall, ff.cpu);
+        std::fflush(stdout);
+    }
+    const double ratio = median(oursWall) / median(ffWall);
+    ratios.push_back(ratio);
+    std::printf("  speed at %s MB (video %lld bit/s): job wall %.1f s vs ffmpeg %.1f s = %.2fx, "
+                "cpu %.1f s vs %.1f s = %.2fx; files %lld vs %lld bytes\n",
+                qPrintable(megabytes), static_cast<long long>(bitrate), median(oursWall),
+                median(ffWall), ratio, median(oursCpu), median(ffCpu),
+                median(oursCpu) / median(ffCpu), static_cast<long long>(ours.bytes),
+                static_cast<long long>(ff.bytes));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    QString folder = QStringLiteral("/tmp/ombrel-bench-job");
+    int rounds = 3;
+    std::vector<double> fractions{1.0, 0.6, 0.3};
+    if (const qsizetype at = arguments.indexOf("--folder"); at >= 0 && at + 1 < arguments.size()) {
+        folder = arguments[at + 1];
+    }
+    if (const qsizetype at = arguments.indexOf("--rounds"); at >= 0 && at + 1 < arguments.size()) {
+        rounds = std::max(1, arguments[at + 1].toInt());
+    }
+    if (const qsizetype at = arguments.indexOf("--fractions");
+        at >= 0 && at + 1 < arguments.size()) {
+        fractions.clear();
+        for (const QString& part : arguments[at + 1].split(u',')) {
+            const double fraction = part.toDouble();
+            if (fraction < 0.25 || fraction > 1.0) {
+                fail(QStringLiteral("a fraction lies between 0.25 and 1: %1").arg(part));
+            }
+            fractions.push_back(fraction);
+        }
+    }
+    folder = QDir(folder).absolutePath();
+    QDir().mkpath(folder);
+    // The codec's settings and VirtualDubMod's preferences stay in the bench's folder.
+    qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("config")).toUtf8());
+
+    Bench bench(folder);
+    bench.turbo = arguments.contains(QStringLiteral("--turbo"));
+    std::printf("== Whole jobs (turbo %s), %d speed rounds per clip\n", bench.turbo ? "on" : "off",
+                rounds);
+    Accuracy accuracy;
+    std::vector<double> ratios;
+    const qsizetype clipAt = arguments.indexOf(QStringLiteral("--clip"));
+    for (const JobClip& clip : jobClips()) {
+        if (clipAt >= 0 && clipAt + 1 < arguments.size() && clip.name != arguments[clipAt + 1]) {
+            continue;
+        }
+        measureClip(bench, clip, fractions, rounds, accuracy, ratios);
+    }
+    std::printf("size: %d of %d targets within +-1%%, %d within +-2%%, largest deviation %.2f%%\n",
+                accuracy.withinOne, accuracy.targets, accuracy.withinTwo, accuracy.worst);
+    std::printf("time against ffmpeg (median wall-clock ratios):");
+    for (double ratio : ratios) {
+        std::printf(" %.2fx", ratio);
+    }
+    std::printf("\n");
+    return 0;
+}

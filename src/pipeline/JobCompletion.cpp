@@ -186,7 +186,14 @@ void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*se
     if (row >= 0 && row + 1 < queue.rowCount()) {
         driver.job_file.setFileName(environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) +
                                     QStringLiteral(".job"));
+        const quint64 jobs = driver.jobSerial();
         driver.start();
+        if (driver.jobSerial() == jobs) {
+            // The codec or the frame server has gone: the queue stops here, and Start is given
+            // back so that the user can run it again once they are there.
+            driver.host().buttons->setStartEnabled(true);
+            driver.host().buttons->setStopEnabled(false);
+        }
         return;
     }
     endQueue(driver);

@@ -52,7 +52,7 @@ struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices,
     void setEditingEnabled(bool enabled) override { editingEnabled = enabled; }
 
     // ToolPresence
-    bool xvidCodecFound() override { return true; }
+    bool xvidCodecFound() override { return xvidChecks++ < xvidFoundChecks; }
     bool avisynthFound() override { return true; }
 
     // PipelineNotices
@@ -67,6 +67,8 @@ struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices,
 
     QList<Row> rows;
     QStringList statusChanges;
+    int xvidChecks = 0;
+    int xvidFoundChecks = 1000; // the codec is found this many times
     int listingRefreshes = 0;
     bool shutDownOption = false;
     bool startEnabled = true;

@@ -100,6 +100,24 @@ TEST_F(JobPipelineQueue, AJobNoLongerInTheQueueEndsIt) {
     EXPECT_EQ(program.notices.size(), 1);
 }
 
+// A job that cannot start (the codec went away) stops the queue with a warning; Start comes back.
+TEST_F(JobPipelineQueue, ANextJobThatCannotStartStopsTheQueueAndGivesStartBack) {
+    program.xvidFoundChecks = 1;
+    addJob(settings);
+    JobSettings next = jobSettings(QStringLiteral("next"));
+    next.audio1.reset();
+    addJob(next);
+    runQueueFrom(0);
+    EXPECT_EQ(program.statusChanges, (QStringList{"film_new=running...", "film_new=done"}));
+    EXPECT_EQ(program.rows.at(1).status, QStringLiteral("waiting..."));
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.asked().at(0).text.startsWith(
+        QStringLiteral("XviD codec was not found in your OS!")));
+    EXPECT_TRUE(program.startEnabled);
+    EXPECT_FALSE(program.stopEnabled);
+    EXPECT_TRUE(program.notices.isEmpty());
+}
+
 TEST_F(JobPipelineQueue, TheLastJobShutsTheComputerDownWhenAsked) {
     program.shutDownOption = true;
     program.powerOffAnswer = QStringLiteral("yes");

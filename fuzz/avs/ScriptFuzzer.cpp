@@ -20,8 +20,8 @@ namespace {
 constexpr long long kMaxPixels = 1 << 20;
 
 FunctionRegistry sandboxedFunctions() {
-    static const std::set<std::string> touchFiles = {"avisource", "directshowsource",
-                                                     "loadplugin", "loadvirtualdubplugin"};
+    static const std::set<std::string> touchFiles = {"avisource", "directshowsource", "loadplugin",
+                                                     "loadvirtualdubplugin"};
     FunctionRegistry functions;
     for (const FunctionDescriptor* descriptor : builtinFunctions()) {
         if (!touchFiles.count(lowercase(std::string(descriptor->name)))) {

@@ -1,5 +1,6 @@
 #include "JobPipelineFixture.h"
 
+#include "platform/TextFile.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,6 +114,43 @@ TEST_F(RealJob, ReencodesAClipWithTwoAudioStreamsToXviDAndMp3AtTheTargetSize) {
     // Two passes over 125 frames reach the target within a few percent.
     const double target = 0.5 * 1024 * 1024;
     EXPECT_NEAR(double(QFileInfo(settings.output).size()) / target, 1.0, 0.05);
+}
+
+// The runner meets an error in the first pass (an edited script calls a function that does not
+// exist) and shows its error window: the watch takes the runner's own text into the log and
+// closes the window, so the job fails at once instead of waiting for a click.
+TEST_F(RealJob, TheRunnersErrorWindowInTheFirstPassIsLoggedAndClosed) {
+    const QString source = root.filePath(QStringLiteral("films/short.avi"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc2=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
+                                 "sine=sample_rate=44100:duration=2", "-c:v", "mpeg4", "-c:a",
+                                 "libmp3lame", source}),
+              0);
+    settings = jobSettings(QStringLiteral("short"));
+    settings.VDM_path = programDir() + QStringLiteral("/VirtualDubMod/VirtualDubMod");
+    settings.source_size = QFileInfo(source).size();
+    settings.frames = 50;
+    settings.source_width = 160;
+    settings.source_height = 120;
+    settings.edit_avs = true;
+    programFolder = programDir();
+    qunsetenv("STANDIN_CALLS");
+    editor.edit = [](const QString& path) {
+        ASSERT_TRUE(writeTextFile(path, readTextLines(path) << QStringLiteral("NoSuchFunction()")));
+    };
+
+    QElapsedTimer timer;
+    timer.start();
+    runJob();
+    EXPECT_LT(timer.elapsed(), 9000);
+    EXPECT_EQ(program.rows.at(0).status, QStringLiteral("failed"));
+    const QStringList tail = logFrom(QStringLiteral("EXCEPTION: Error during the first pass!"));
+    ASSERT_GE(tail.size(), 4);
+    // The runner's text names the function; it is a message line of its own.
+    EXPECT_TRUE(tail.at(2).startsWith(QStringLiteral("**"))) << tail.at(2).toStdString();
+    EXPECT_TRUE(tail.at(2).contains(QStringLiteral("NoSuchFunction"))) << tail.at(2).toStdString();
+    EXPECT_FALSE(driver().vdm_error_text.isEmpty());
 }
 
 } // namespace

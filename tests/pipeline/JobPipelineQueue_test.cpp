@@ -54,6 +54,18 @@ TEST(SummariseQueue, CountsTheRowsWhoseStatusHoldsEachTranslatedWord) {
     EXPECT_EQ(summary.failed, 1);
 }
 
+TEST(NewFileSizeLine, GivesKilobytesRoundedAndTheirMegabytes) {
+    EXPECT_EQ(newFileSizeLine(734003200, NumberFormat::c()),
+              QStringLiteral("New AVI file size: 716800 Kbytes / 700.00 MB"));
+    // 1.5 and 2.5 KB: halves to the even neighbour.
+    EXPECT_EQ(newFileSizeLine(1536, NumberFormat::c()),
+              QStringLiteral("New AVI file size: 2 Kbytes / 0.00 MB"));
+    EXPECT_EQ(newFileSizeLine(2560, NumberFormat::c()),
+              QStringLiteral("New AVI file size: 2 Kbytes / 0.00 MB"));
+    EXPECT_EQ(newFileSizeLine(5 * 1048576 + 512 * 1024, NumberFormat{u',', u'.'}),
+              QStringLiteral("New AVI file size: 5632 Kbytes / 5,50 MB"));
+}
+
 class JobPipelineQueue : public JobPipelineTest {
 protected:
     JobPipelineQueue() { settings.audio1.reset(); }

@@ -6,6 +6,12 @@
 #
 # Both default to the project's version.
 function(ombrel_version_note target)
+    # Only what ends up as a file carries a note: nothing refers to the note of a static library,
+    # so the linker would never take it into a program anyway.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+        return()
+    endif()
     cmake_parse_arguments(ARG "" "PRODUCT_VERSION;FILE_VERSION" "" ${ARGN})
     if(NOT ARG_FILE_VERSION)
         set(ARG_FILE_VERSION ${PROJECT_VERSION})

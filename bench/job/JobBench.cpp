@@ -7,6 +7,9 @@
 //                  audio copied (medians of interleaved rounds)
 //
 //   bench_job [--folder DIR] [--rounds N] [--fractions 1,0.6,0.3] [--turbo] [--clip NAME]
+//             [--runner PROGRAM]
+// --runner starts another job-list runner than the program folder's (a wrapper that times each
+// run, for example).
 // The clips are generated once into DIR (default /tmp/ombrel-bench-job). The program folder is
 // the build tree; the codec's settings are kept in DIR, away from the user's.
 
@@ -59,6 +62,7 @@ struct Timing {
 struct Bench {
     QString folder;
     bool turbo = false;
+    QString runner = QStringLiteral(OMBREL_PROGRAM_DIR "/VirtualDubMod/VirtualDubMod");
     BenchProgram program;
     ScriptedMessages messages;
     std::unique_ptr<JobPipeline> pipeline;
@@ -82,7 +86,7 @@ struct Bench {
     JobSettings job(const JobClip& clip, const QString& source, const QString& megabytes,
                     bool keepTemporaryFiles) const {
         JobSettings job;
-        job.VDM_path = QStringLiteral(OMBREL_PROGRAM_DIR "/VirtualDubMod/VirtualDubMod");
+        job.VDM_path = runner;
         job.VDM_version = QStringLiteral("1.5.10.2");
         job.XviD_version = QStringLiteral("1.3.7 final");
         job.AVS_version = QStringLiteral("0.1.0.0");
@@ -303,6 +307,9 @@ int main(int argc, char** argv) {
 
     Bench bench(folder);
     bench.turbo = arguments.contains(QStringLiteral("--turbo"));
+    if (const qsizetype at = arguments.indexOf("--runner"); at >= 0 && at + 1 < arguments.size()) {
+        bench.runner = QFileInfo(arguments[at + 1]).absoluteFilePath();
+    }
     std::printf("== Whole jobs (turbo %s), %d speed rounds per clip\n", bench.turbo ? "on" : "off",
                 rounds);
     Accuracy accuracy;

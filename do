@@ -79,6 +79,17 @@ test)
 run)
     setup
     configure_and_build build >/dev/null
+    if [ $# -eq 0 ]; then
+        # No arguments: re-encode a generated sample clip, 20 s of 640x480 with MP3 sound.
+        sample=build/sample
+        mkdir -p "$sample"
+        ffmpeg -nostdin -v error -y \
+            -f lavfi -i "testsrc2=size=640x480:rate=25,noise=alls=3:allf=t" \
+            -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 20 \
+            -c:v mpeg4 -q:v 3 -c:a libmp3lame -b:a 128k "$sample/sample.avi"
+        exec build/ombrel-cli encode "$sample/sample.avi" --size 4 \
+            --output "$sample/sample_new.avi" --yes
+    fi
     exec build/ombrel-cli "$@"
     ;;
 format)

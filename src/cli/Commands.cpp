@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/EncodeCommand.h"
 #include "cli/InfoCommand.h"
 
 #include <array>
@@ -9,6 +10,7 @@ namespace ombrel::cli {
 std::span<const Command> commands() {
     static const std::array table{
         Command{"info", "show what Ombrel reads from AVI files", runInfo},
+        Command{"encode", "re-encode AVI files into XviD AVIs of a chosen size", runEncode},
     };
     return table;
 }

@@ -3,10 +3,11 @@
 #include "jobs/JobFile.h"
 #include "jobs/JobPaths.h"
 #include "jobs/JobQueue.h"
-#include "jobs/LogoCall.h"
 #include "jobs/OutputChoice.h"
-#include "jobs/PictureChecks.h"
 #include "jobs/TargetSizeField.h"
+#include "picture/Borders.h"
+#include "picture/LogoCall.h"
+#include "picture/LogoSizeCheck.h"
 #include "platform/MessagesInfo.h"
 #include "subtitles/StyledCopy.h"
 
@@ -130,11 +131,10 @@ bool JobComposer::checksPass(const CompositionRequest& request, const QString& j
         get_res(Axis::X, settings_, int(request.source.width), int(request.source.height));
     const int height =
         get_res(Axis::Y, settings_, int(request.source.width), int(request.source.height));
-    if (request.borders && !bordersCheck(messages_, width, height)) {
+    if (!bordersCheck(request.borders, width, height, messages_)) {
         return false;
     }
-    if (request.logoEnabled && !request.logoBitmap.isEmpty() &&
-        !logoSizeCheck(messages_, request.logoBitmap, width, height)) {
+    if (request.logoEnabled && !logoSizeCheck(request.logoBitmap, width, height, messages_)) {
         return false;
     }
     return true;
@@ -213,7 +213,7 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
 
     if (request.logoEnabled && !request.logoBitmap.isEmpty()) {
         const double fps = numbers_.parse(request.fps).value_or(0);
-        job.logo = logoCall(request.logoBitmap, fps, settings_.logo().value_or(LogoSetting{}));
+        job.logo = logoCall(request.logoBitmap, fps, settings_.registry());
     }
 
     job.VDM_path = request.tools.vdmPath;

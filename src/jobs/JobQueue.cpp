@@ -109,19 +109,6 @@ void JobQueue::refreshJobsListing() {
         QDir(jobsFolder_).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-JobQueue::Counts JobQueue::counts() const {
-    Counts counts;
-    const QString done = translated(QString::fromLatin1(status::done));
-    const QString aborted = translated(QString::fromLatin1(status::aborted));
-    const QString failed = translated(QString::fromLatin1(status::failed));
-    for (const Row& row : rows_) {
-        counts.done += row.status.contains(done) ? 1 : 0;
-        counts.aborted += row.status.contains(aborted) ? 1 : 0;
-        counts.failed += row.status.contains(failed) ? 1 : 0;
-    }
-    return counts;
-}
-
 void JobQueue::retranslate() {
     for (Row& row : rows_) {
         row.status = translated(row.englishStatus);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/StageDriverHost.h"
+#include "pipeline/PipelineQueue.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +31,7 @@ public:
 // The jobs added in this program run, in the order they run: three lists of equal length aligned
 // by row (job names, status words in the interface language, the same words in English). A job's
 // data is its job file in the Jobs folder, found by its name; the queue keeps nothing else.
-class JobQueue : public JobStatusList {
+class JobQueue : public PipelineQueue {
 public:
     struct Row {
         QString jobName;
@@ -56,29 +56,20 @@ public:
 
     // --- What the pipeline asks ---
 
-    int rowOfJob(const QString& jobName) const;
-    int rowCount() const { return int(rows_.size()); }
-    QString jobNameAt(int row) const;
-    QString statusTextAt(int row) const;
+    int rowOfJob(const QString& jobName) const override;
+    int rowCount() const override { return int(rows_.size()); }
+    QString jobNameAt(int row) const override;
+    QString statusTextAt(int row) const override;
     QString englishStatusAt(int row) const;
     void setJobStatus(const QString& jobName, const QString& englishStatus) override;
     void setRowStatus(int row, const QString& englishStatus);
     // Removes the row from the three lists; an emptied list disables the four queue buttons.
-    void removeRow(int row);
+    void removeRow(int row) override;
     // The hidden listing of the Jobs folder, read again after a job file is written or deleted.
-    void refreshJobsListing();
+    void refreshJobsListing() override;
     QStringList jobsListing() const { return jobsListing_; }
-    bool shutDownWhenDone() const { return shutDownWhenDone_; }
+    bool shutDownWhenDone() const override { return shutDownWhenDone_; }
     void setShutDownWhenDone(bool on) { shutDownWhenDone_ = on; }
-
-    // The rows whose shown status contains the translated "done", "aborted" and "failed".
-    struct Counts {
-        int done = 0;
-        int aborted = 0;
-        int failed = 0;
-        bool operator==(const Counts&) const = default;
-    };
-    Counts counts() const;
 
     // After a change of the interface language: every shown word again from its English one.
     void retranslate();

@@ -11,11 +11,11 @@ namespace {
 
 using Values = QList<QPair<QString, RegistryValue>>;
 
-const QString resizingKeyPath = QString::fromLatin1(resizingKey);
-const QString croppingKeyPath = QString::fromLatin1(croppingKey);
-const QString logoKeyPath = QString::fromLatin1(logoKey);
-const QString subtitlesKeyPath = QString::fromLatin1(subtitlesKey);
-const QString audioKeyPath = QString::fromLatin1(audioKey);
+const QString resizingKeyPath = QString::fromLatin1(resizingSettingsKey);
+const QString croppingKeyPath = QString::fromLatin1(croppingSettingsKey);
+const QString logoKeyPath = QString::fromLatin1(logoSettingsKey);
+const QString subtitlesKeyPath = QString::fromLatin1(subtitlesSettingsKey);
+const QString audioKeyPath = QString::fromLatin1(audioSettingsKey);
 
 const QStringList resizeNames{"Width", "Height"};
 const QStringList cropNames{"CropLeft",   "CropTop",   "CropRight",

@@ -52,11 +52,11 @@ struct AudioConversionSetting {
     bool operator==(const AudioConversionSetting&) const = default;
 };
 
-inline constexpr char resizingKey[] = "Software\\Ombrel\\Resizing";
-inline constexpr char croppingKey[] = "Software\\Ombrel\\Cropping";
-inline constexpr char logoKey[] = "Software\\Ombrel\\Logo";
-inline constexpr char subtitlesKey[] = "Software\\Ombrel\\Subtitles";
-inline constexpr char audioKey[] = "Software\\Ombrel\\Audio";
+inline constexpr char resizingSettingsKey[] = "Software\\Ombrel\\Resizing";
+inline constexpr char croppingSettingsKey[] = "Software\\Ombrel\\Cropping";
+inline constexpr char logoSettingsKey[] = "Software\\Ombrel\\Logo";
+inline constexpr char subtitlesSettingsKey[] = "Software\\Ombrel\\Subtitles";
+inline constexpr char audioSettingsKey[] = "Software\\Ombrel\\Audio";
 
 class ToolSettings {
 public:

@@ -239,11 +239,6 @@ TEST_F(Queue, DeletingAnAbortedJobTouchesOnlyAJobsWorkingFolder) {
     EXPECT_TRUE(QFileInfo::exists(precious + "/keep.txt"));
 }
 
-TEST_F(Queue, CountsTheShownWordsForTheSummary) {
-    fill({"done", "failed", "aborted", "done", "waiting..."});
-    EXPECT_EQ(queue.counts(), JobQueue::Counts({2, 1, 1}));
-}
-
 TEST_F(Queue, ClearsLeftoverJobFilesOnlyWhenTheListIsEmpty) {
     ASSERT_TRUE(QDir().mkpath(queue.jobsFolder()));
     QFile(queue.jobsFolder() + "/old.job").open(QIODevice::WriteOnly);

@@ -32,11 +32,11 @@ TEST_F(ToolSettingsTest, KeepsEachGroupAsTheToolWindowsWriteIt) {
     EXPECT_FALSE(settings.cropping());
     ASSERT_TRUE(settings.storeCropping(10, 0, 0, 0, 640, 480));
     EXPECT_EQ(settings.cropping(), CropSetting({10, 0, 0, 0, 630, 480}));
-    EXPECT_EQ(registry.readValue(croppingKey, "CropWidth"), RegistryValue::fromDWord(630));
+    EXPECT_EQ(registry.readValue(croppingSettingsKey, "CropWidth"), RegistryValue::fromDWord(630));
     // All margins 0 means no cropping.
     ASSERT_TRUE(settings.storeCropping(0, 0, 0, 0, 640, 480));
     EXPECT_FALSE(settings.cropping());
-    EXPECT_TRUE(registry.valueNames(croppingKey).isEmpty());
+    EXPECT_TRUE(registry.valueNames(croppingSettingsKey).isEmpty());
 
     const LogoSetting logo{10, 20, 5, 30, 200, 0, 15};
     ASSERT_TRUE(settings.storeLogo(logo));
@@ -46,7 +46,8 @@ TEST_F(ToolSettingsTest, KeepsEachGroupAsTheToolWindowsWriteIt) {
     EXPECT_TRUE(settings.audioConversionForChecks());
     ASSERT_TRUE(settings.storeSubtitleStyle({"Style: OMBRL,x", ""}));
     EXPECT_EQ(settings.subtitleStyle(), SubtitleStyleSetting({"Style: OMBRL,x", ""}));
-    EXPECT_EQ(registry.readValue(audioKey, "Encoding bitrate"), RegistryValue::fromString("128"));
+    EXPECT_EQ(registry.readValue(audioSettingsKey, "Encoding bitrate"),
+              RegistryValue::fromString("128"));
 }
 
 TEST_F(ToolSettingsTest, ResetDeletesEveryGroupAndNothingElse) {
@@ -65,7 +66,8 @@ TEST_F(ToolSettingsTest, ResetDeletesEveryGroupAndNothingElse) {
     EXPECT_TRUE(settings.subtitleStyle());
 
     ASSERT_TRUE(settings.reset_settings());
-    for (const char* key : {resizingKey, croppingKey, logoKey, subtitlesKey, audioKey}) {
+    for (const char* key : {resizingSettingsKey, croppingSettingsKey, logoSettingsKey,
+                            subtitlesSettingsKey, audioSettingsKey}) {
         EXPECT_TRUE(registry.valueNames(key).isEmpty()) << key;
     }
     EXPECT_EQ(registry.readString("Software\\Ombrel", "VDM path", {}), "/opt/vdm");

@@ -1,0 +1,405 @@
+#include "cli/EncodeCommand.h"
+
+#include "cli/EncodeOptions.h"
+#include "cli/InterruptNotifier.h"
+#include "cli/TerminalMessages.h"
+#include "cli/TerminalProgress.h"
+#include "jobs/JobComposer.h"
+#include "jobs/JobPaths.h"
+#include "jobs/JobQueue.h"
+#include "jobs/OutputChoice.h"
+#include "pipeline/JobCompletion.h"
+#include "pipeline/JobLog.h"
+#include "pipeline/JobPipeline.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/Round.h"
+#include "platform/ShutDown.h"
+#include "source/DataPanelTexts.h"
+#include "source/SourceAnalysis.h"
+#include "subtitles/SubtitleFileCheck.h"
+#include "tools/ToolDetection.h"
+#include "tools/VirtualDubModSearch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <unistd.h>
+
+namespace ombrel::cli {
+
+namespace {
+
+void printHelp(QTextStream& out) {
+    out << "Usage: ombrel-cli encode [OPTIONS] SOURCE... --size MB\n"
+           "Re-encodes each AVI file into an XviD AVI of the given size, through the same checks,\n"
+           "job files and pipeline as the main window's queue.\n\n"
+           "Options:\n"
+           "  --size MB             size of each output file in megabytes (1 to 9999)\n"
+           "  --output FILE         the output file (one source only; default: the source's\n"
+           "                        name with _new.avi, beside it)\n"
+           "  --crop L,T,R,B        margins to cut off, even numbers from 0 to 150\n"
+           "  --resize WxH          output frame size (width a multiple of 4, height even)\n"
+           "  --borders             black borders above and below, to 4:3\n"
+           "  --logo BMP            a logo bitmap, shown for the first ten seconds\n"
+           "  --subtitles FILE      subtitles to burn in (SRT, SUB, TXT, SSA, ASS)\n"
+           "  --mp3 MODE:KBPS       convert the audio to MP3: VBR, ABR or CBR at 32 to 320 kb/s\n"
+           "  --priority P          Idle, Normal (default), High or \"Real Time\"\n"
+           "  --turbo               XviD's turbo mode\n"
+           "  --no-bvops            no B-VOPs\n"
+           "  --delete-temp         delete the temporary files after each job\n"
+           "  --delete-source       delete each source after a successful job\n"
+           "  --yes                 answer Yes to every question (otherwise the job is refused)\n"
+           "  --shutdown            switch the computer off when the queue is done\n"
+           "  --help                show this help\n\n"
+           "Ctrl+C stops the running job as \"Stop\" does and ends the queue.\n"
+           "Exit status: 0 when every job is done, 1 otherwise, 2 for a usage error.\n";
+}
+
+// The command line's queue page: it has no buttons, and it reports each status change.
+class TerminalQueue : public JobQueue {
+public:
+    using JobQueue::JobQueue;
+    std::function<void(const QString&, const QString&)> onStatus;
+
+    void setJobStatus(const QString& jobName, const QString& englishStatus) override {
+        JobQueue::setJobStatus(jobName, englishStatus);
+        if (onStatus) {
+            onStatus(jobName, englishStatus);
+        }
+    }
+};
+
+struct NoButtons : QueueButtons, QueueControls {
+    void setStartEnabled(bool) override {}
+    void setStopEnabled(bool) override {}
+    void setEditingEnabled(bool) override {}
+};
+
+struct TerminalNotices : PipelineNotices {
+    std::function<void(const QString&)> show;
+    void showNotice(const QString& text) override { show(text); }
+};
+
+// The size of the resizing tool's frame: the source after the crop and its correction to a width
+// that is a multiple of 4 and an even height.
+ResizeSetting resizeToolFrame(const SourceProperties& source,
+                              const std::optional<CropMargins>& crop) {
+    if (!crop) {
+        return {int(source.width), int(source.height)};
+    }
+    const int a = int(source.width) - crop->left - crop->right;
+    const int b = int(source.height) - crop->top - crop->bottom;
+    const int w4 = int(Round(a / 4.0) * 4);
+    const int h2 = int(Round(b / 2.0) * 2);
+    if (w4 == a && h2 == b) {
+        return {a, b};
+    }
+    return {w4, int(Round(w4 / (double(a) / b) / 2) * 2)};
+}
+
+class EncodeRun {
+public:
+    EncodeRun(CommandContext& context, const EncodeOptions& options)
+        : context_(context), options_(options), messages_(context.err, options.yes),
+          progress_(context.err, ::isatty(STDERR_FILENO) == 1) {
+        messages_.setBeforePrint([this] { progress_.clearLine(); });
+    }
+
+    int run();
+
+private:
+    bool prepareTools();
+    bool composeJob(const QString& sourcePath, JobComposer& composer);
+    bool storeToolSettings(const SourceProperties& source);
+    void refuse(const QString& sourcePath, const QString& reason);
+    void say(const QString& line);
+    int runQueue();
+    void hookProgress(StageDriver& driver);
+
+    CommandContext& context_;
+    const EncodeOptions& options_;
+    TerminalMessages messages_;
+    TerminalProgress progress_;
+    Registry registry_{RegistryRoot::CurrentUser};
+    ToolSettings settings_{registry_};
+    ApplicationTools tools_;
+    std::unique_ptr<QTemporaryDir> jobsFolder_;
+    std::unique_ptr<TerminalQueue> queue_;
+    NoButtons buttons_;
+    QStringList outputs_;
+};
+
+void EncodeRun::say(const QString& line) {
+    progress_.clearLine();
+    context_.out << line << '\n';
+    context_.out.flush();
+}
+
+void EncodeRun::refuse(const QString& sourcePath, const QString& reason) {
+    progress_.clearLine();
+    context_.err << "ombrel-cli: encode: " << sourcePath << ": " << reason << '\n';
+    context_.err.flush();
+}
+
+bool EncodeRun::prepareTools() {
+    const ToolBox vdm = detectVirtualDubMod(registry_, VirtualDubModSearchFolders::system());
+    const ToolBox xvid = detectXviDBox(messages_);
+    const ToolBox avs = detectAviSynthBox(messages_);
+    if (!vdm.found) {
+        context_.err << "ombrel-cli: encode: VirtualDubMod (1.5.10.1 or later) was not found: "
+                        "no job can be added.\n";
+        return false;
+    }
+    tools_ = {vdm.path, vdm.version, xvid.version, avs.version};
+    return true;
+}
+
+bool EncodeRun::storeToolSettings(const SourceProperties& source) {
+    // Opening a source forgets the picture and audio choices made for the one before.
+    settings_.forgetSourceChoices();
+    if (options_.crop) {
+        const CropMargins& crop = *options_.crop;
+        if (crop.left + crop.right >= int(source.width) ||
+            crop.top + crop.bottom >= int(source.height)) {
+            refuse(source.path, QStringLiteral("the crop margins leave no picture"));
+            return false;
+        }
+        settings_.storeCropping(crop.left, crop.top, crop.right, crop.bottom, int(source.width),
+                                int(source.height));
+    }
+    if (options_.resize) {
+        const ResizeSetting frame = resizeToolFrame(source, options_.crop);
+        const ResizeSetting& size = *options_.resize;
+        if (size.width > std::max(720, frame.width) || size.height > std::max(656, frame.height)) {
+            refuse(source.path, QStringLiteral("--resize goes up to 720x656 (or the frame's own "
+                                               "size, %1x%2)")
+                                    .arg(frame.width)
+                                    .arg(frame.height));
+            return false;
+        }
+        if (size != frame) {
+            settings_.storeResizing(size);
+        }
+    }
+    if (options_.mp3) {
+        if (!audioConversionPossible(source)) {
+            refuse(source.path, QStringLiteral("--mp3 converts only sources whose audio streams "
+                                               "are all MP3 or AC3"));
+            return false;
+        }
+        settings_.storeAudioConversion(*options_.mp3);
+    }
+    if (!options_.logo.isEmpty()) {
+        // "Load logo": a new bitmap starts from the logo window's defaults.
+        settings_.forgetLogo();
+    }
+    if (!options_.subtitles.isEmpty()) {
+        // Choosing a subtitle file forgets an edited style.
+        settings_.forgetSubtitleStyle();
+        const SubtitleFileCheck check = checkSubtitleFile(options_.subtitles);
+        if (!check.accepted) {
+            messages_.error(check.refusal);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
+    const SourceAnalysis analysis = analyseAvi(sourcePath);
+    if (!analysis.accepted()) {
+        const SourceRefusal& refusal = analysis.refusal();
+        refuse(sourcePath,
+               terminalText(refusal.text).trimmed() +
+                   (refusal.detail.isEmpty() ? QString()
+                                             : QStringLiteral(" (%1)").arg(refusal.detail)));
+        return false;
+    }
+    const SourceProperties& source = analysis.properties();
+    if (!storeToolSettings(source)) {
+        return false;
+    }
+    QString output = options_.output;
+    if (output.isEmpty()) {
+        output = QFileInfo(sourcePath).absolutePath() + u'/' +
+                 proposedOutputName(sourcePath, QStringLiteral("_new"));
+    }
+    output = QFileInfo(output).absoluteFilePath();
+    if (!acceptOutputChoice(output, QFileInfo(sourcePath).absoluteFilePath(), messages_,
+                            registry_)) {
+        return false;
+    }
+
+    CompositionRequest request;
+    request.tools = tools_;
+    request.source = source;
+    request.source.path = QFileInfo(sourcePath).absoluteFilePath();
+    const NumberFormat numbers = NumberFormat::system();
+    request.fps = frameRateText(source.frameRate, numbers);
+    request.sourceEncoder = source.codecName;
+    request.outputPath = output;
+    request.targetSizeText = options_.size;
+    request.subtitlesEnabled = !options_.subtitles.isEmpty();
+    request.subtitlesFile =
+        options_.subtitles.isEmpty() ? QString() : QFileInfo(options_.subtitles).absoluteFilePath();
+    request.logoEnabled = !options_.logo.isEmpty();
+    request.logoBitmap =
+        options_.logo.isEmpty() ? QString() : QFileInfo(options_.logo).absoluteFilePath();
+    request.borders = options_.borders;
+    request.options.turbo = options_.turbo;
+    request.options.disableBvops = options_.noBvops;
+    request.options.deleteTemp = options_.deleteTemp;
+    request.options.deleteSource = options_.deleteSource;
+    request.options.priorityIndex = options_.priorityIndex;
+
+    const CompositionResult result = composer.addJob(request);
+    if (result.outcome != CompositionResult::Outcome::Added) {
+        refuse(sourcePath, QStringLiteral("the job was not added"));
+        return false;
+    }
+    outputs_ << output;
+    say(QStringLiteral("%1: queued as %2 -> %3").arg(sourcePath, result.jobName, output));
+    return true;
+}
+
+void EncodeRun::hookProgress(StageDriver& driver) {
+    const std::pair<ProcessComponent*, QString> stages[] = {
+        {&driver.JvCreateProcess1, QStringLiteral("Video copy")},
+        {&driver.JvCreateProcess2, QStringLiteral("Audio copy")},
+        {&driver.JvCreateProcess4, QStringLiteral("First pass")},
+        {&driver.JvCreateProcess5, QStringLiteral("Second pass")},
+        {&driver.JvCreateProcess6, QStringLiteral("Muxing")},
+    };
+    for (const auto& [component, stage] : stages) {
+        component->setOnOutputLine(
+            [this, stage = stage](const QString& line) { progress_.progressLine(stage, line); });
+    }
+}
+
+int EncodeRun::runQueue() {
+    QEventLoop loop;
+    bool queueEnded = false;
+    TerminalNotices notices;
+    notices.show = [&](const QString& text) {
+        progress_.clearLine();
+        context_.out << terminalText(text) << '\n';
+        context_.out.flush();
+        // The completion step and abort_job show their notice last: the queue has ended.
+        queueEnded = true;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    };
+
+    LogindShutDown shutDown;
+    JobPipeline::Host host;
+    host.queue = queue_.get();
+    host.buttons = &buttons_;
+    InstalledTools installed;
+    host.tools = &installed;
+    host.messages = &messages_;
+    host.notices = &notices;
+    host.shutDown = options_.shutdown ? &shutDown : nullptr;
+    JobPipeline::Environment environment = JobPipeline::Environment::system();
+    environment.jobsFolder = queue_->jobsFolder();
+    JobPipeline pipeline(host, environment, VdmPreferences());
+    StageDriver& driver = pipeline.driver();
+    hookProgress(driver);
+
+    queue_->onStatus = [&](const QString& jobName, const QString& status) {
+        progress_.stageEnded();
+        QString line = QStringLiteral("%1: %2").arg(jobName, status);
+        if (status == u"running...") {
+            const QFileInfo output(driver.job_file.readString(QStringLiteral("output")));
+            line += QStringLiteral("  (log: %1)")
+                        .arg(JobLog::filePathFor(output.path(), output.completeBaseName()));
+        }
+        say(line);
+    };
+
+    InterruptNotifier interrupt([&](int count) {
+        progress_.clearLine();
+        if (count > 1 || !driver.anyRunning()) {
+            context_.err << "ombrel-cli: encode: stopped\n";
+            queueEnded = true;
+            loop.quit();
+            return;
+        }
+        context_.err << "ombrel-cli: encode: stopping the running job (Ctrl+C again to quit "
+                        "at once)\n";
+        // As when the main window closes during a job: no question, the job ends "aborted".
+        driver.app_closing = true;
+        pipeline.abort_job();
+    });
+
+    const std::optional<int> row = queue_->rowToStart();
+    if (!row) {
+        return Failure;
+    }
+    driver.vdmPreferences().abort_VDM_WelcomPage();
+    pipeline.startJob(queue_->jobFileOf(*row));
+    if (!queueEnded && driver.anyRunning()) {
+        loop.exec();
+    }
+    progress_.clearLine();
+    return Success;
+}
+
+int EncodeRun::run() {
+    if (!prepareTools()) {
+        return Failure;
+    }
+    QDir().mkpath(folders::applicationData());
+    // This run's own job files, apart from the main window's Jobs folder, which the main window
+    // empties whenever it starts or closes.
+    jobsFolder_ = std::make_unique<QTemporaryDir>(folders::applicationData() +
+                                                  QStringLiteral("/cli-jobs-XXXXXX"));
+    if (!jobsFolder_->isValid()) {
+        context_.err << "ombrel-cli: encode: cannot create a folder for the job files in "
+                     << folders::applicationData() << '\n';
+        return Failure;
+    }
+    queue_ = std::make_unique<TerminalQueue>(messages_, jobsFolder_->path(), &buttons_);
+    queue_->setShutDownWhenDone(options_.shutdown);
+    JobComposer composer(messages_, settings_, *queue_, NumberFormat::system());
+    int refused = 0;
+    for (const QString& source : options_.sources) {
+        refused += composeJob(source, composer) ? 0 : 1;
+    }
+    if (queue_->rowCount() == 0) {
+        context_.err << "ombrel-cli: encode: no job to run\n";
+        return Failure;
+    }
+    runQueue();
+
+    int done = 0;
+    for (int row = 0; row < queue_->rowCount(); ++row) {
+        done += queue_->englishStatusAt(row) == u"done" ? 1 : 0;
+    }
+    say(QStringLiteral("%1 of %2 jobs done%3")
+            .arg(done)
+            .arg(options_.sources.size())
+            .arg(refused > 0 ? QStringLiteral(", %1 refused").arg(refused) : QString()));
+    return refused == 0 && done == queue_->rowCount() ? Success : Failure;
+}
+
+} // namespace
+
+int runEncode(CommandContext& context) {
+    const EncodeArguments arguments = parseEncodeArguments(context.arguments);
+    if (arguments.help) {
+        printHelp(context.out);
+        return Success;
+    }
+    if (!arguments.options) {
+        context.err << "ombrel-cli: encode: " << arguments.error << '\n'
+                    << "Try 'ombrel-cli encode --help'.\n";
+        return UsageError;
+    }
+    EncodeRun run(context, *arguments.options);
+    return run.run();
+}
+
+} // namespace ombrel::cli

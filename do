@@ -87,7 +87,7 @@ run)
             -f lavfi -i "testsrc2=size=640x480:rate=25,noise=alls=3:allf=t" \
             -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 20 \
             -c:v mpeg4 -q:v 3 -c:a libmp3lame -b:a 128k "$sample/sample.avi"
-        exec build/ombrel-cli encode "$sample/sample.avi" --size 4 \
+        exec build/ombrel-cli encode "$sample/sample.avi" --size 5 \
             --output "$sample/sample_new.avi" --yes
     fi
     exec build/ombrel-cli "$@"

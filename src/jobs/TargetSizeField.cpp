@@ -1,5 +1,7 @@
 #include "jobs/TargetSizeField.h"
 
+#include <algorithm>
+
 namespace ombrel {
 
 namespace {

@@ -75,8 +75,20 @@ ToolBox detectXviDBox(MessagesInfo& messages, const QStringList& libraryFolders,
     return box;
 }
 
+QString xvidFolder(const QString& programFiles, const Registry& localMachine) {
+    const QString installed = programFiles + QStringLiteral("/XviD");
+    if (QFileInfo(installed).isDir()) {
+        return installed;
+    }
+    const QString recorded = localMachine.readString(
+        QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\XviD_is1"),
+        QStringLiteral("InstallLocation"), QString());
+    return recorded.isEmpty() ? installed : recorded;
+}
+
 ToolBox detectXviDBox(MessagesInfo& messages) {
-    return detectXviDBox(messages, XvidLibrary::defaultSearchFolders(), defaultXvidFolder());
+    return detectXviDBox(messages, XvidLibrary::defaultSearchFolders(),
+                         xvidFolder(folders::programFiles(), Registry(RegistryRoot::LocalMachine)));
 }
 
 QStringList frameServerFolders() {

@@ -54,6 +54,12 @@ ToolBox detectXviDBox(MessagesInfo& messages, const QStringList& libraryFolders,
                       const QString& xvidFolder);
 ToolBox detectXviDBox(MessagesInfo& messages);
 
+// Where an installed XviD keeps its release notes: Program Files + "/XviD" when that folder
+// exists (the native Program Files is the same folder here), else the install location its
+// uninstaller recorded under HKEY_LOCAL_MACHINE (when it recorded none, the Program Files
+// folder's, which then holds no notes).
+QString xvidFolder(const QString& programFiles, const Registry& localMachine);
+
 // AviSynth: the frame server library, libombrel-avs.so, found in the program folder or the system
 // folders (the current folder first); its version is the library's file version. Not found: the
 // warning box.

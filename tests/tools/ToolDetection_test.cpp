@@ -124,5 +124,22 @@ TEST_F(ToolDetection, FindsTheXvidLibraryAndItsVersion) {
     EXPECT_EQ(messages.asked()[0].text, "XviD was not found in your system!");
 }
 
+TEST_F(ToolDetection, LooksForXvidsReleaseNotesWhereItWasInstalled) {
+    Registry localMachine(RegistryRoot::LocalMachine, dir.filePath("HKEY_LOCAL_MACHINE.reg"));
+    const QString programFiles = dir.filePath("opt");
+    EXPECT_EQ(xvidFolder(programFiles, localMachine), programFiles + "/XviD");
+
+    // The machine's registry as the installer leaves it; the program never writes this root.
+    QFile machine(dir.filePath("HKEY_LOCAL_MACHINE.reg"));
+    ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
+    machine.write("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\"
+                  "CurrentVersion\\Uninstall\\XviD_is1]\r\n\"InstallLocation\"=\"/srv/xvid\"\r\n");
+    machine.close();
+    EXPECT_EQ(xvidFolder(programFiles, localMachine), "/srv/xvid");
+
+    test::makeFolder(programFiles + "/XviD");
+    EXPECT_EQ(xvidFolder(programFiles, localMachine), programFiles + "/XviD");
+}
+
 } // namespace
 } // namespace ombrel

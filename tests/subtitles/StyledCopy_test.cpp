@@ -187,8 +187,8 @@ TEST_F(StyledCopy, PutsTheResolutionWhereRenderersReadIt) {
          {"[Script Info]", "Title: one style", "ScriptType: v4.00", "PlayResX: 512",
           "PlayResY: 384", "", "[V4 Styles]", format, ssaStyle}},
         {false,
-         {"[Script Info]", "PlayResX: 512", "PlayResY: 384", "Title: one style", "",
-          "[V4 Styles]", format, ssaStyle}},
+         {"[Script Info]", "PlayResX: 512", "PlayResY: 384", "Title: one style", "", "[V4 Styles]",
+          format, ssaStyle}},
     };
     for (const Case& c : cases) {
         const QStringList source = oneStyleSsa(c.withScriptType);

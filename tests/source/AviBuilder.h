@@ -90,18 +90,18 @@ struct MainHeaderSpec {
     std::uint32_t streams = 1;
 };
 
-inline Node avih(const MainHeaderSpec& spec, std::size_t size = 56) {
+inline Node avih(const MainHeaderSpec& fields, std::size_t size = 56) {
     ByteVector data;
-    put32(data, spec.microSecondsPerFrame);
+    put32(data, fields.microSecondsPerFrame);
     put32(data, 0);    // max bytes per second
     put32(data, 0);    // padding granularity
     put32(data, 0x10); // flags: has index
-    put32(data, spec.totalFrames);
+    put32(data, fields.totalFrames);
     put32(data, 0); // initial frames
-    put32(data, spec.streams);
+    put32(data, fields.streams);
     put32(data, 0); // suggested buffer size
-    put32(data, spec.width);
-    put32(data, spec.height);
+    put32(data, fields.width);
+    put32(data, fields.height);
     data.resize(size, 0);
     return leaf("avih", data);
 }
@@ -145,12 +145,12 @@ struct AudioSpec {
     std::uint32_t averageBytesPerSecond = 16000;
 };
 
-inline Node audioFormat(const AudioSpec& spec) {
+inline Node audioFormat(const AudioSpec& fields) {
     ByteVector data;
-    put16(data, spec.tag);
-    put16(data, spec.channels);
-    put32(data, spec.sampleRate);
-    put32(data, spec.averageBytesPerSecond);
+    put16(data, fields.tag);
+    put16(data, fields.channels);
+    put32(data, fields.sampleRate);
+    put32(data, fields.averageBytesPerSecond);
     put16(data, 1);  // block align
     put16(data, 16); // bits per sample
     put16(data, 0);  // extra size
@@ -158,8 +158,8 @@ inline Node audioFormat(const AudioSpec& spec) {
 }
 
 // The extensible form: tag 0xFFFE, the real tag inside the sub-format GUID.
-inline Node extensibleAudioFormat(const AudioSpec& spec, std::uint16_t subFormatTag) {
-    AudioSpec outer = spec;
+inline Node extensibleAudioFormat(const AudioSpec& fields, std::uint16_t subFormatTag) {
+    AudioSpec outer = fields;
     outer.tag = 0xFFFE;
     Node node = audioFormat(outer);
     ByteVector& data = node.data;
@@ -180,8 +180,8 @@ inline Node videoStream(const std::string& handler, const MainHeaderSpec& main =
                          videoFormat(main.width, main.height, handler)});
 }
 
-inline Node audioStream(const AudioSpec& spec) {
-    return list("strl", {strh("auds", "", 1, spec.averageBytesPerSecond, 0), audioFormat(spec)});
+inline Node audioStream(const AudioSpec& fields) {
+    return list("strl", {strh("auds", "", 1, fields.averageBytesPerSecond, 0), audioFormat(fields)});
 }
 
 // The start of a file: "RIFF" with the declared `riffSize`, "AVI ", the given chunks, and the
@@ -232,9 +232,9 @@ inline ByteVector aviFile(const std::vector<Node>& headerChunks, std::uint32_t r
 // The usual header list: main header, video stream, then the given audio streams.
 inline Node headerList(const MainHeaderSpec& main, const std::string& handler,
                        const std::vector<AudioSpec>& audio) {
-    MainHeaderSpec spec = main;
-    spec.streams = static_cast<std::uint32_t>(1 + audio.size());
-    std::vector<Node> children{avih(spec), videoStream(handler, spec)};
+    MainHeaderSpec fields = main;
+    fields.streams = static_cast<std::uint32_t>(1 + audio.size());
+    std::vector<Node> children{avih(fields), videoStream(handler, fields)};
     for (const AudioSpec& stream : audio) {
         children.push_back(audioStream(stream));
     }

@@ -319,8 +319,8 @@ struct VbrStream {
     double seconds() const { return frames * 1152.0 / 44100; }
     std::uint64_t bytes() const { return std::uint64_t{frames} * frameBytes; }
     Node list(std::vector<Node> extra = {}) const {
-        AudioSpec spec{0x55, 2, 44100, 0};
-        std::vector<Node> children{strh("auds", "", 1152, 44100, frames), audioFormat(spec)};
+        AudioSpec fields{0x55, 2, 44100, 0};
+        std::vector<Node> children{strh("auds", "", 1152, 44100, frames), audioFormat(fields)};
         children.insert(children.end(), extra.begin(), extra.end());
         return ombrel::test::list("strl", children);
     }

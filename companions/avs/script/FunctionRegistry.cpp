@@ -14,8 +14,8 @@ std::string lowercase(std::string text) {
 void FunctionRegistry::add(const FunctionDescriptor& descriptor) {
     RegisteredFunction function;
     function.name = std::string(descriptor.name);
-    for (const ParamSpec& spec : descriptor.params) {
-        function.params.push_back({std::string(spec.name), spec.type, spec.optional});
+    for (const ParamSpec& param : descriptor.params) {
+        function.params.push_back({std::string(param.name), param.type, param.optional});
     }
     function.body = descriptor.invoke;
     add(std::move(function));

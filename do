@@ -3,7 +3,7 @@
 #   ./do setup        install every package the build, the programs and the tests need
 #   ./do build        configure and build into build/ (the program folder)
 #   ./do test         setup, build from scratch into build-test/, run every test
-#   ./do run [ARGS]   setup, build, then run ombrel-cli with ARGS
+#   ./do run [ARGS]   setup, build, then run ombrel-cli with ARGS (none: re-encode a sample clip)
 #   ./do format       format every source with clang-format
 #   ./do fuzz         install clang, build the libFuzzer targets into build-fuzz/
 set -euo pipefail

@@ -53,7 +53,9 @@ protected:
 TEST_F(FileVersionInfoTest, ReadsTheNoteOfOurOwnProgram) {
     const QString program = OMBREL_PROGRAM_DIR "/ombrel-cli";
     const QString dumped = path("dumped-note");
-    objcopy({"--dump-section", ".ombrel_version=" + dumped, program});
+    // With no output file objcopy rewrites its input in place, which would change the program
+    // under the feet of the other tests that read it: the copy goes to the temporary folder.
+    objcopy({"--dump-section", ".ombrel_version=" + dumped, program, path("program-copy")});
     QByteArray expectedProduct;
     QByteArray expectedFile;
     for (const QByteArray& line : readFile(dumped).replace('\0', '\n').split('\n')) {

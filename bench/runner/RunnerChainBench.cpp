@@ -7,7 +7,7 @@
 //   bench_runner [--folder DIR] [--rounds N] [--seconds S] [--target-mb MB] [--codec-threads N]
 //
 // --codec-threads writes the codec's "num_threads" before each pass takes its state (the job's
-// configuration leaves it out, so the codec chooses: one thread for each processor).
+// configuration leaves it out, so the codec chooses; see XvidLibrary::defaultThreads).
 
 #include "pipeline/JobLists.h"
 #include "platform/Registry.h"

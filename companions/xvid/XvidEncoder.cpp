@@ -67,7 +67,7 @@ bool XvidEncoder::begin(const XvidSettings& settings, const XvidEncoderFormat& f
         return fail(QStringLiteral("XviD (%1) is not installed.").arg(XvidLibrary::fileName()));
     }
     QString problem;
-    parameters_ = xvidEncoderParameters(settings, format, library_->idleProcessors(), &problem);
+    parameters_ = xvidEncoderParameters(settings, format, library_->defaultThreads(), &problem);
     if (!parameters_) {
         return fail(problem);
     }

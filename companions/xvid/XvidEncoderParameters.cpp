@@ -301,7 +301,7 @@ xvid_enc_frame_t XvidEncoderParameters::frameFor(int frameNumber) const {
 
 std::optional<XvidEncoderParameters> xvidEncoderParameters(const XvidSettings& settings,
                                                            const XvidEncoderFormat& format,
-                                                           int idleProcessors, QString* error) {
+                                                           int defaultThreads, QString* error) {
     XvidEncoderParameters parameters;
     parameters.profile = xvidProfileNamed(settings.profile);
     const XvidProfile& profile = parameters.profile;
@@ -356,7 +356,7 @@ std::optional<XvidEncoderParameters> xvidEncoderParameters(const XvidSettings& s
         create.max_quant[type] = std::max(clampQuant(maximum[type]), create.min_quant[type]);
     }
     create.num_threads = settings.num_threads > 0 ? int(std::min<quint32>(settings.num_threads, 64))
-                                                  : std::max(idleProcessors, 1);
+                                                  : std::max(defaultThreads, 0);
     create.num_slices = int(std::clamp<quint32>(settings.num_slices, 1, 64));
 
     // The library takes zones in the order of their first frames.

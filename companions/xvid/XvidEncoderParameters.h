@@ -72,13 +72,13 @@ struct XvidEncoderParameters {
 };
 
 // Maps a configuration and a picture format onto the library, as the codec's video-for-Windows
-// front end does. idleProcessors is the thread count taken when num_threads is 0.
+// front end does. defaultThreads is the thread count taken when num_threads is 0.
 // Nothing, with the reason in *error, for a configuration the library cannot run: an unknown mode,
 // a frame size beyond the profile, a second pass without a positive size, a pass without a
 // statistics file name, a picture or frame rate that is not positive.
 std::optional<XvidEncoderParameters> xvidEncoderParameters(const XvidSettings& settings,
                                                            const XvidEncoderFormat& format,
-                                                           int idleProcessors, QString* error);
+                                                           int defaultThreads, QString* error);
 
 // The four-character code as the little-endian number an AVI stream header holds.
 quint32 fourccFromText(const char text[4]);

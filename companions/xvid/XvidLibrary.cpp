@@ -123,12 +123,9 @@ QString XvidLibrary::versionText() const {
     return xvidVersionText(actualVersion_);
 }
 
-int XvidLibrary::idleProcessors() const {
-    double load = 0;
-    if (getloadavg(&load, 1) != 1) {
-        return detectedThreads_;
-    }
-    return std::clamp(detectedThreads_ - int(std::lround(load)), 1, detectedThreads_);
+int XvidLibrary::defaultThreads() const {
+    const int besideTheFeed = detectedThreads_ - 1;
+    return besideTheFeed >= 2 ? besideTheFeed : 0;
 }
 
 } // namespace ombrel

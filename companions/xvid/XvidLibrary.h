@@ -40,11 +40,11 @@ public:
     QString versionText() const;
     // The processor count the library detected.
     int detectedThreads() const { return detectedThreads_; }
-    // The processors not busy with other work now (the detected count less the one-minute load
-    // average), at least one: the encoder's threads when num_threads is 0. The library's threads
-    // wait on each other row by row, so a thread more than the machine has free makes encoding
-    // slower, not faster.
-    int idleProcessors() const;
+    // The encoder's motion-search threads when num_threads is 0: one for each processor but the
+    // one that decoding the next pictures keeps busy, or none (everything on the caller's thread)
+    // when that leaves fewer than two. The library's threads wait on each other row by row, so on
+    // two processors any of them only slows the encoder and the frame feed down.
+    int defaultThreads() const;
 
     EntryPoint global = nullptr;
     EntryPoint encore = nullptr;

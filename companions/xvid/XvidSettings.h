@@ -91,7 +91,7 @@ struct XvidSettings {
     quint32 max_pquant = 31;
     quint32 min_bquant = 2;
     quint32 max_bquant = 31;
-    quint32 num_threads = 0; // 0: one for each idle processor
+    quint32 num_threads = 0; // 0: the library's default (XvidLibrary::defaultThreads)
     quint32 num_slices = 1;
 
     // Pixel aspect ratio: ar_mode 0 takes aspect_ratio (0: square, 1: 4:3 PAL, 2: 4:3 NTSC,

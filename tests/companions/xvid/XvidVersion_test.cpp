@@ -43,8 +43,10 @@ TEST(XvidVersion, ReportsTheInstalledLibraryAndPrefersItsReleaseNotes) {
     QString error;
     const auto library = XvidLibrary::loadDefault(&error);
     ASSERT_TRUE(library) << error.toStdString();
-    EXPECT_GE(library->idleProcessors(), 1);
-    EXPECT_LE(library->idleProcessors(), library->detectedThreads());
+    EXPECT_GE(library->detectedThreads(), 1);
+    // No helper thread may be asked for that would leave decoding without a processor.
+    EXPECT_LT(library->defaultThreads(), library->detectedThreads());
+    EXPECT_NE(library->defaultThreads(), 1);
 
     QFile notes(xvidFolder.filePath("releasenotes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));

@@ -4,7 +4,8 @@
 //                  fraction (the whole to a quarter) of the first pass's output
 //   speed          the whole job (extraction, two XviD passes, muxing) against the ffmpeg
 //                  program's two-pass libxvid encode of the same clip to the same size with the
-//                  audio copied (medians of interleaved rounds)
+//                  audio copied (medians of interleaved rounds), with ffmpeg's default libxvid
+//                  tools and with its nearest options to the job's XviD configuration
 //
 //   bench_job [--folder DIR] [--rounds N] [--fractions 1,0.6,0.3] [--turbo] [--clip NAME]
 //             [--runner PROGRAM]
@@ -14,46 +15,41 @@
 // the build tree; the codec's settings are kept in DIR, away from the user's.
 
 #include "job/BenchProgram.h"
-#include "job/JobClips.h"
 #include "jobs/JobFile.h"
 #include "pipeline/JobPipeline.h"
 #include "platform/MessagesInfo.h"
+#include "support/BenchSupport.h"
+#include "support/FfmpegReference.h"
+#include "support/SourceClips.h"
 #include "xvid/XvidStatsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace ombrel;
+using namespace ombrel::bench;
 
 namespace {
 
-[[noreturn]] void fail(const QString& text) {
-    std::fprintf(stderr, "bench_job: %s\n", qPrintable(text));
-    std::exit(1);
+QList<SourceClip> jobClips() {
+    SourceClip mp3;
+    mp3.name = QStringLiteral("testsrc2-720x576-60s-mp3");
+    mp3.audio = QStringList{"mp3"};
+    SourceClip twoStreams;
+    twoStreams.name = QStringLiteral("mandelbrot-720x576-60s-ac3-mp3");
+    twoStreams.picture = QStringLiteral("mandelbrot");
+    twoStreams.audio = QStringList{"ac3", "mp3"};
+    return {mp3, twoStreams};
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double cpuSecondsOfChildren() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-struct Timing {
+// The job's time and its programs' CPU time, and the output's size.
+struct JobRun {
     double wall = 0;
     double cpu = 0;
     qint64 bytes = 0;
@@ -83,7 +79,7 @@ struct Bench {
         pipeline = std::make_unique<JobPipeline>(host, environment, VdmPreferences());
     }
 
-    JobSettings job(const JobClip& clip, const QString& source, const QString& megabytes,
+    JobSettings job(const SourceClip& clip, const QString& source, const QString& megabytes,
                     bool keepTemporaryFiles) const {
         JobSettings job;
         job.VDM_path = runner;
@@ -115,7 +111,7 @@ struct Bench {
     }
 
     // Runs the job to its end; fails the bench unless it ends "done".
-    Timing run(const JobSettings& job) {
+    JobRun run(const JobSettings& job) {
         const QString jobName = QFileInfo(job.output).completeBaseName();
         const QString jobFile =
             QDir(folder).filePath(QStringLiteral("Jobs/") + jobName + QStringLiteral(".job"));
@@ -135,7 +131,7 @@ struct Bench {
             QTimer::singleShot(50, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        const Timing timing{timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart,
+        const JobRun timing{timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart,
                             QFileInfo(job.output).size()};
         if (program.status() != u"done") {
             fail(QStringLiteral("the job on %1 ended %2; see %3")
@@ -152,7 +148,7 @@ struct ClipFacts {
     qint64 audioAndOverhead = 0; // the source's size less its video stream
 };
 
-ClipFacts probeClip(Bench& bench, const JobClip& clip, const QString& source) {
+ClipFacts probeClip(Bench& bench, const SourceClip& clip, const QString& source) {
     // Any target: the first pass does not depend on it.
     const JobSettings job = bench.job(clip, source, QStringLiteral("100"), true);
     bench.run(job);
@@ -177,37 +173,6 @@ QString targetFor(const ClipFacts& facts, double fraction) {
     return QString::number(bytes / 1048576.0, 'f', 3);
 }
 
-Timing ffmpegTwoPass(const QString& source, const QString& folder, qint64 videoBitrate) {
-    const QString log = QDir(folder).filePath(QStringLiteral("ffmpeg-pass"));
-    const QString output = QDir(folder).filePath(QStringLiteral("ffmpeg-pass2.avi"));
-    const double cpuStart = cpuSecondsOfChildren();
-    QElapsedTimer timer;
-    timer.start();
-    for (int pass : {1, 2}) {
-        QStringList arguments{"-v",
-                              "error",
-                              "-y",
-                              "-i",
-                              source,
-                              "-map",
-                              "0",
-                              "-c:v",
-                              "libxvid",
-                              "-b:v",
-                              QString::number(videoBitrate)};
-        arguments << "-pass" << QString::number(pass) << "-passlogfile" << log;
-        arguments << (pass == 1 ? QStringList{"-an", "-f", "null", "-"}
-                                : QStringList{"-c:a", "copy", "-f", "avi", output});
-        QProcess ffmpeg;
-        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
-            fail(QStringLiteral("ffmpeg pass %1 failed").arg(pass));
-        }
-    }
-    return {timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart, QFileInfo(output).size()};
-}
-
 struct Accuracy {
     int targets = 0;
     int withinOne = 0;
@@ -215,12 +180,9 @@ struct Accuracy {
     double worst = 0;
 };
 
-void measureClip(Bench& bench, const JobClip& clip, const std::vector<double>& fractions,
+void measureClip(Bench& bench, const SourceClip& clip, const std::vector<double>& fractions,
                  int rounds, Accuracy& accuracy, std::vector<double>& ratios) {
-    const QString source = ensureJobClip(bench.folder, clip);
-    if (source.isEmpty()) {
-        fail(QStringLiteral("ffmpeg could not generate %1").arg(clip.fileName()));
-    }
+    const QString source = ensureSourceClip(bench.folder, clip);
     const ClipFacts facts = probeClip(bench, clip, source);
     std::printf("%s: %d frames, audio %s, source %lld bytes, first pass %lld bytes, audio and "
                 "overhead %lld bytes\n",
@@ -233,7 +195,7 @@ void measureClip(Bench& bench, const JobClip& clip, const std::vector<double>& f
     for (double fraction : fractions) {
         const QString megabytes = targetFor(facts, fraction);
         const double target = megabytes.toDouble() * 1048576.0;
-        const Timing job = bench.run(bench.job(clip, source, megabytes, false));
+        const JobRun job = bench.run(bench.job(clip, source, megabytes, false));
         const double deviation = 100.0 * (double(job.bytes) / target - 1.0);
         std::printf("  video part %3.0f%% of pass 1: target %s MB = %.0f bytes, output %lld "
                     "bytes, %+6.2f%%, job %.1f s\n",
@@ -251,27 +213,44 @@ void measureClip(Bench& bench, const JobClip& clip, const std::vector<double>& f
     const QString megabytes = targetFor(facts, fraction);
     const qint64 bitrate =
         std::llround(fraction * double(facts.firstPassBytes) * 8.0 / double(clip.seconds));
-    std::vector<double> oursWall, oursCpu, ffWall, ffCpu;
-    Timing ours, ff;
+    FfmpegTwoPass encode;
+    encode.source = source;
+    encode.folder = bench.folder;
+    encode.videoBitrate = bitrate;
+    encode.audio = clip.audio.isEmpty() ? QStringList{} : QStringList{"-c:a", "copy"};
+    std::vector<double> oursWall, oursCpu, ffWall, ffCpu, toolsWall, toolsCpu;
+    JobRun ours;
+    EncodeResult ff;
     for (int round = 0; round < rounds; ++round) {
         ours = bench.run(bench.job(clip, source, megabytes, false));
-        ff = ffmpegTwoPass(source, bench.folder, bitrate);
+        encode.tools = FfmpegTools::Defaults;
+        ff = runFfmpegTwoPass(encode);
+        encode.tools = FfmpegTools::JobTools;
+        const EncodeResult withTools = runFfmpegTwoPass(encode);
         oursWall.push_back(ours.wall);
         oursCpu.push_back(ours.cpu);
-        ffWall.push_back(ff.wall);
-        ffCpu.push_back(ff.cpu);
-        std::printf("  round %d: job %.1f s (cpu %.1f), ffmpeg %.1f s (cpu %.1f)\n", round + 1,
-                    ours.wall, ours.cpu, ff.wall, ff.cpu);
+        ffWall.push_back(ff.time.wall);
+        ffCpu.push_back(ff.time.cpu);
+        toolsWall.push_back(withTools.time.wall);
+        toolsCpu.push_back(withTools.time.cpu);
+        std::printf("  round %d: job %.1f s (cpu %.1f), ffmpeg defaults %.1f s (cpu %.1f), ffmpeg "
+                    "with the job's tools %.1f s (cpu %.1f)\n",
+                    round + 1, ours.wall, ours.cpu, ff.time.wall, ff.time.cpu, withTools.time.wall,
+                    withTools.time.cpu);
         std::fflush(stdout);
     }
     const double ratio = median(oursWall) / median(ffWall);
     ratios.push_back(ratio);
-    std::printf("  speed at %s MB (video %lld bit/s): job wall %.1f s vs ffmpeg %.1f s = %.2fx, "
-                "cpu %.1f s vs %.1f s = %.2fx; files %lld vs %lld bytes\n",
+    std::printf("  speed at %s MB (video %lld bit/s): job wall %.1f s vs ffmpeg defaults %.1f s = "
+                "%.2fx, cpu %.1f s vs %.1f s = %.2fx; files %lld vs %lld bytes\n",
                 qPrintable(megabytes), static_cast<long long>(bitrate), median(oursWall),
                 median(ffWall), ratio, median(oursCpu), median(ffCpu),
                 median(oursCpu) / median(ffCpu), static_cast<long long>(ours.bytes),
                 static_cast<long long>(ff.bytes));
+    std::printf("  against ffmpeg with the job's tools: job wall %.1f s vs %.1f s = %.2fx, cpu "
+                "%.1f s vs %.1f s = %.2fx\n",
+                median(oursWall), median(toolsWall), median(oursWall) / median(toolsWall),
+                median(oursCpu), median(toolsCpu), median(oursCpu) / median(toolsCpu));
     std::fflush(stdout);
 }
 
@@ -315,7 +294,7 @@ int main(int argc, char** argv) {
     Accuracy accuracy;
     std::vector<double> ratios;
     const qsizetype clipAt = arguments.indexOf(QStringLiteral("--clip"));
-    for (const JobClip& clip : jobClips()) {
+    for (const SourceClip& clip : jobClips()) {
         if (clipAt >= 0 && clipAt + 1 < arguments.size() && clip.name != arguments[clipAt + 1]) {
             continue;
         }

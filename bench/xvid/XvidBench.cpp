@@ -9,46 +9,29 @@
 // Without --accuracy or --speed both run. Clips are generated once into DIR
 // (default /tmp/ombrel-bench-xvid).
 
+#include "support/BenchSupport.h"
+#include "support/FfmpegReference.h"
 #include "xvid/BenchClips.h"
 #include "xvid/XvidBenchEncoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace ombrel;
+using namespace ombrel::bench;
 
 namespace {
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double cpuSecondsOfChildren() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-struct Timing {
+// Two passes' wall and CPU time, and the second pass's file size.
+struct TwoPasses {
     double wall = 0;
     double cpu = 0;
     qint64 bytes = 0;
 };
-
-[[noreturn]] void fail(const QString& text) {
-    std::fprintf(stderr, "bench_xvid: %s\n", qPrintable(text));
-    std::exit(1);
-}
 
 PassResult pass(const QString& clip, const std::optional<XvidSettings>& settings,
                 const QString& avi = {}) {
@@ -119,31 +102,19 @@ void accuracy(const QString& folder) {
                 sweep.withinOnePercent, sweep.inRange, sweep.worst);
 }
 
-Timing ffmpegTwoPass(const QString& clip, const QString& folder, qint64 bitrate,
-                     const QStringList& options) {
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuStart = cpuSecondsOfChildren();
-    const QString log = QDir(folder).filePath(QStringLiteral("ffmpeg-pass"));
-    const QString output = QDir(folder).filePath(QStringLiteral("ffmpeg-pass2.avi"));
-    for (int passNumber : {1, 2}) {
-        QStringList arguments{
-            "-v", "error", "-y", "-i", clip, "-c:v", "libxvid", "-b:v", QString::number(bitrate)};
-        arguments << options << "-pass" << QString::number(passNumber) << "-passlogfile" << log;
-        arguments << (passNumber == 1 ? QStringList{"-f", "null", "-"}
-                                      : QStringList{"-f", "avi", output});
-        QProcess ffmpeg;
-        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
-            fail(QStringLiteral("ffmpeg pass %1 failed").arg(passNumber));
-        }
-    }
-    return {timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart, QFileInfo(output).size()};
+TwoPasses ffmpegTwoPass(const QString& clip, const QString& folder, qint64 bitrate,
+                        FfmpegTools tools) {
+    FfmpegTwoPass encode;
+    encode.source = clip;
+    encode.folder = folder;
+    encode.videoBitrate = bitrate;
+    encode.tools = tools;
+    const EncodeResult result = runFfmpegTwoPass(encode);
+    return {result.time.wall, result.time.cpu, result.bytes};
 }
 
-Timing oursTwoPass(const QString& clip, const QString& folder, const XvidSettings& first,
-                   const XvidSettings& second) {
+TwoPasses oursTwoPass(const QString& clip, const QString& folder, const XvidSettings& first,
+                      const XvidSettings& second) {
     const PassResult one = pass(clip, first, QDir(folder).filePath("ours-pass1.avi"));
     const PassResult two = pass(clip, second, QDir(folder).filePath("ours-pass2.avi"));
     return {one.wallSeconds + two.wallSeconds, one.cpuSeconds + two.cpuSeconds,
@@ -166,7 +137,7 @@ void speed(const QString& folder, int rounds) {
     const qint64 bitrate = std::llround(desired * 1024.0 * 8.0 / seconds);
 
     // The same library with lighter tools, close to ffmpeg's defaults (motion search 4, no VHQ,
-    // no B-frames, one thread): what the driver itself costs.
+    // no B-frames): what the driver itself costs.
     XvidSettings lightFirst = *first;
     XvidSettings lightSecond = *second;
     for (XvidSettings* light : {&lightFirst, &lightSecond}) {
@@ -176,22 +147,17 @@ void speed(const QString& folder, int rounds) {
         light->use_bvop = 0;
         light->chromame = 0;
         light->turbo = 0;
-        light->num_threads = 1;
     }
-    const QStringList ffmpegHeavy{"-me_quality", "6",   "-mbd",       "rd",      "-bf", "1",
-                                  "-b_qfactor",  "1.5", "-b_qoffset", "1",       "-g",  "300",
-                                  "-qmin",       "1",   "-flags",     "+mv4+aic"};
-
     std::printf("== Speed: two passes on %s (%d frames), desired %lld KB = %lld bit/s, %d rounds\n",
                 qPrintable(clip.name), probe.frames, static_cast<long long>(desired),
                 static_cast<long long>(bitrate), rounds);
     std::vector<double> oursWall, oursCpu, ffWall, ffCpu, lightWall, lightCpu, heavyWall, heavyCpu;
-    Timing ours, ff, light, heavy;
+    TwoPasses ours, ff, light, heavy;
     for (int round = 0; round < rounds; ++round) {
         ours = oursTwoPass(path, folder, *first, *second);
-        ff = ffmpegTwoPass(path, folder, bitrate, {});
+        ff = ffmpegTwoPass(path, folder, bitrate, FfmpegTools::Defaults);
         light = oursTwoPass(path, folder, lightFirst, lightSecond);
-        heavy = ffmpegTwoPass(path, folder, bitrate, ffmpegHeavy);
+        heavy = ffmpegTwoPass(path, folder, bitrate, FfmpegTools::JobTools);
         oursWall.push_back(ours.wall);
         oursCpu.push_back(ours.cpu);
         ffWall.push_back(ff.wall);

@@ -1,27 +1,23 @@
-#include "job/JobClips.h"
+#include "support/SourceClips.h"
+
+#include "support/BenchSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <cstdio>
 
-namespace ombrel {
+namespace ombrel::bench {
 
-QList<JobClip> jobClips() {
-    return {
-        {"testsrc2-720x576-60s-mp3", "testsrc2", 720, 576, 60, 3, {"mp3"}},
-        {"mandelbrot-720x576-60s-ac3-mp3", "mandelbrot", 720, 576, 60, 3, {"ac3", "mp3"}},
-    };
-}
-
-QString ensureJobClip(const QString& folder, const JobClip& clip) {
+QString ensureSourceClip(const QString& folder, const SourceClip& clip) {
     const QString path = QDir(folder).filePath(clip.fileName());
     if (QFileInfo(path).size() > 0) {
         return path;
     }
-    std::fprintf(stderr, "generating %s\n", qPrintable(clip.fileName()));
-    const QString seconds = QString::number(clip.seconds);
-    QStringList arguments{"-v",
+    std::fprintf(stderr, "generating %s\n", qPrintable(path));
+    QStringList arguments{"ffmpeg",
+                          "-nostdin",
+                          "-v",
                           "error",
                           "-y",
                           "-f",
@@ -32,8 +28,8 @@ QString ensureJobClip(const QString& folder, const JobClip& clip) {
                               .arg(clip.width)
                               .arg(clip.height)
                               .arg(clip.noise)};
-    // Speech-like audio: a tone that wanders, over quiet noise.
     for (int stream = 0; stream < clip.audio.size(); ++stream) {
+        // A tone that wanders, over quiet noise: something an MP3 or AC3 encoder has to work on.
         arguments << "-f"
                   << "lavfi"
                   << "-i"
@@ -41,7 +37,7 @@ QString ensureJobClip(const QString& folder, const JobClip& clip) {
                                     "0.3*sin(2*PI*(%1+60*sin(1.3*t))*t):s=48000")
                          .arg(330 + 110 * stream);
     }
-    arguments << "-t" << seconds << "-map"
+    arguments << "-t" << QString::number(clip.seconds) << "-map"
               << "0:v";
     for (int stream = 0; stream < clip.audio.size(); ++stream) {
         arguments << "-map" << QStringLiteral("%1:a").arg(stream + 1);
@@ -60,13 +56,11 @@ QString ensureJobClip(const QString& folder, const JobClip& clip) {
     }
     const QString partial = path + QStringLiteral(".part.avi");
     arguments << partial;
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0 || !QFile::rename(partial, path)) {
-        return {};
+    runOrFail(arguments);
+    if (!QFile::rename(partial, path)) {
+        fail(QStringLiteral("cannot name %1").arg(path));
     }
     return path;
 }
 
-} // namespace ombrel
+} // namespace ombrel::bench

@@ -1,5 +1,7 @@
 #include "jobs/JobFile.h"
 
+#include "jobs/SampleJob.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,27 +14,7 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-JobSettings plainJob() {
-    JobSettings job;
-    job.VDM_path = QStringLiteral("/opt/ombrel/VirtualDubMod/VirtualDubMod");
-    job.VDM_version = QStringLiteral("1.5.10.2");
-    job.XviD_version = QStringLiteral("1.3.7 final");
-    job.AVS_version = QStringLiteral("N/A");
-    job.source = QStringLiteral("/films/film.avi");
-    job.output = QStringLiteral("/films/film_new.avi");
-    job.temp_dir = QStringLiteral("/films/film_new.avi_Ombrel_temp");
-    job.new_avi_size = QStringLiteral("700");
-    job.source_size = 1468006400;
-    job.source_encoder = QStringLiteral("XviD");
-    job.frames = 143856;
-    job.source_width = 640;
-    job.source_height = 272;
-    job.fps = QStringLiteral("23.976");
-    job.time = 6000;
-    job.del_temp = true;
-    job.priority = QStringLiteral("Idle");
-    return job;
-}
+using test::plainJob;
 
 TEST(JobFile, APlainJobHasTheHeaderAndTheTwentySixUnconditionalKeys) {
     QTemporaryDir dir;

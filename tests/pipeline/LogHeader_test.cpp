@@ -1,6 +1,7 @@
 #include "pipeline/LogHeader.h"
 
 #include "jobs/JobFile.h"
+#include "jobs/SampleJob.h"
 #include "pipeline/JobLog.h"
 #include "platform/TextFile.h"
 
@@ -10,25 +11,7 @@
 namespace ombrel {
 namespace {
 
-JobSettings plainJob() {
-    JobSettings job;
-    job.VDM_path = QStringLiteral("/opt/ombrel/VirtualDubMod/VirtualDubMod");
-    job.VDM_version = QStringLiteral("1.5.10.2");
-    job.XviD_version = QStringLiteral("1.3.7 final");
-    job.AVS_version = QStringLiteral("N/A");
-    job.source = QStringLiteral("/films/film.avi");
-    job.output = QStringLiteral("/films/film_new.avi");
-    job.temp_dir = QStringLiteral("/films/film_new.avi_Ombrel_temp");
-    job.new_avi_size = QStringLiteral("700");
-    job.source_size = 1468006400;
-    job.source_encoder = QStringLiteral("XviD");
-    job.frames = 143856;
-    job.source_width = 640;
-    job.source_height = 272;
-    job.fps = QStringLiteral("23.976");
-    job.priority = QStringLiteral("Idle");
-    return job;
-}
+using test::plainJob;
 
 // The header's lines, each detail followed by its empty line.
 QStringList header(const QString& jobFile, const NumberFormat& numbers = NumberFormat::c()) {

@@ -1,6 +1,7 @@
 #include "pipeline/JobLists.h"
 
 #include "jobs/JobFile.h"
+#include "jobs/SampleJob.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,7 +37,8 @@ JobListValues oneMp3Stream() {
 }
 
 // The frame of every list around the given script lines, "\r\n" already after each line.
-QByteArray framed(const char* name, const char* input, const char* output, const char* script) {
+QByteArray framed(const QByteArray& name, const QByteArray& input, const QByteArray& output,
+                  const QByteArray& script) {
     return QByteArray("// VirtualDub job list (Sylia script format)\r\n"
                       "// This is a program generated file -- edit at your own risk.\r\n"
                       "//\r\n"
@@ -113,47 +115,49 @@ TEST(JobLists, VideoExtractionCopiesTheVideoStreamIntoTheWorkingFolder) {
     EXPECT_EQ(fileBytes(demuxVideoJobList(oneMp3Stream())), expected);
 }
 
-TEST(JobLists, OneMp3StreamIsOpenedWithItsFlagAndMuxedFromTheExtractedFile) {
-    const JobListValues job = oneMp3Stream();
-    EXPECT_EQ(fileBytes(demuxAudioJobList(job, QStringLiteral("0"), QStringLiteral("mp3"))),
-              framed("audio demux", "/films/film.avi", "/films/film_new.avi_Ombrel_temp/audio0.mp3",
-                     "VirtualDub.Open(\"/films/film.avi\",\"\",0);\r\n"
-                     "VirtualDub.RemoveInputStreams();\r\n"
-                     "VirtualDub.stream[0].SetSource(0x73647561,0,1);\r\n" STREAM_BLOCK_TAIL(
-                         "0", "1,500,1,0,0") VIDEO_LINES_COPY
-                     "VirtualDub.stream[0].Demux(\"/films/film_new.avi_Ombrel_temp/"
-                     "audio0.mp3\");\r\n"
-                     "VirtualDub.Close();\r\n"));
-    EXPECT_EQ(fileBytes(muxJobList(job)),
-              framed("Muxing", "/films/film_new.avi_Ombrel_temp/picture.avi", "/films/film_new.avi",
-                     "VirtualDub.Open(\"/films/film_new.avi_Ombrel_temp/picture.avi\",\"\",0);\r\n"
-                     "VirtualDub.RemoveInputStreams();\r\n"
-                     "VirtualDub.stream[0].SetSource(\"/films/film_new.avi_Ombrel_temp/"
-                     "audio0.mp3\",0x00000202,1);\r\n" STREAM_BLOCK_TAIL("0", "1,500,1,0,0")
-                         VIDEO_LINES_COPY "VirtualDub.SaveAVI(\"/films/film_new.avi\");\r\n"
-                                          "VirtualDub.Close();\r\n"));
-}
-
-TEST(JobLists, AnAc3StreamMuxedUnconvertedGetsItsOwnInterleave) {
-    JobListValues job = oneMp3Stream();
-    job.audio1 = QStringLiteral("ac3");
-    EXPECT_EQ(fileBytes(demuxAudioJobList(job, QStringLiteral("0"), QStringLiteral("ac3"))),
-              framed("audio demux", "/films/film.avi", "/films/film_new.avi_Ombrel_temp/audio0.ac3",
-                     "VirtualDub.Open(\"/films/film.avi\",\"\",0);\r\n"
-                     "VirtualDub.RemoveInputStreams();\r\n"
-                     "VirtualDub.stream[0].SetSource(0x73647561,0);\r\n" STREAM_BLOCK_TAIL(
-                         "0", "1,500,1,0,0") VIDEO_LINES_COPY
-                     "VirtualDub.stream[0].Demux(\"/films/film_new.avi_Ombrel_temp/"
-                     "audio0.ac3\");\r\n"
-                     "VirtualDub.Close();\r\n"));
-    EXPECT_EQ(fileBytes(muxJobList(job)),
-              framed("Muxing", "/films/film_new.avi_Ombrel_temp/picture.avi", "/films/film_new.avi",
-                     "VirtualDub.Open(\"/films/film_new.avi_Ombrel_temp/picture.avi\",\"\",0);\r\n"
-                     "VirtualDub.RemoveInputStreams();\r\n"
-                     "VirtualDub.stream[0].SetSource(\"/films/film_new.avi_Ombrel_temp/"
-                     "audio0.ac3\",0x00000203,0);\r\n" STREAM_BLOCK_TAIL("0", "1,500,64,1,0")
-                         VIDEO_LINES_COPY "VirtualDub.SaveAVI(\"/films/film_new.avi\");\r\n"
-                                          "VirtualDub.Close();\r\n"));
+// MP3 is opened with its flag and muxed with it; AC3 is muxed without it and with an interleave
+// of its own.
+TEST(JobLists, OneStreamIsExtractedAndMuxedFromTheExtractedFileAsItsFormatWants) {
+    const struct {
+        const char* format;
+        const char* demuxSourceLine;
+        const char* demuxed; // the extracted file, in the working folder
+        const char* muxSourceLine;
+        const char* muxStreamLines;
+    } cases[] = {
+        {"mp3", "VirtualDub.stream[0].SetSource(0x73647561,0,1);\r\n", "audio0.mp3",
+         "VirtualDub.stream[0].SetSource(\"/films/film_new.avi_Ombrel_temp/"
+         "audio0.mp3\",0x00000202,1);\r\n",
+         STREAM_BLOCK_TAIL("0", "1,500,1,0,0")},
+        {"ac3", "VirtualDub.stream[0].SetSource(0x73647561,0);\r\n", "audio0.ac3",
+         "VirtualDub.stream[0].SetSource(\"/films/film_new.avi_Ombrel_temp/"
+         "audio0.ac3\",0x00000203,0);\r\n",
+         STREAM_BLOCK_TAIL("0", "1,500,64,1,0")},
+    };
+    for (const auto& c : cases) {
+        JobListValues job = oneMp3Stream();
+        job.audio1 = QString::fromLatin1(c.format);
+        const QByteArray demuxed = QByteArray("/films/film_new.avi_Ombrel_temp/") + c.demuxed;
+        EXPECT_EQ(fileBytes(demuxAudioJobList(job, QStringLiteral("0"), job.audio1)),
+                  framed("audio demux", "/films/film.avi", demuxed,
+                         QByteArray("VirtualDub.Open(\"/films/film.avi\",\"\",0);\r\n"
+                                    "VirtualDub.RemoveInputStreams();\r\n") +
+                             c.demuxSourceLine +
+                             STREAM_BLOCK_TAIL("0", "1,500,1,0,0") VIDEO_LINES_COPY
+                             "VirtualDub.stream[0].Demux(\"" +
+                             demuxed + "\");\r\nVirtualDub.Close();\r\n"))
+            << c.format;
+        EXPECT_EQ(fileBytes(muxJobList(job)),
+                  framed("Muxing", "/films/film_new.avi_Ombrel_temp/picture.avi",
+                         "/films/film_new.avi",
+                         QByteArray("VirtualDub.Open(\"/films/film_new.avi_Ombrel_temp/"
+                                    "picture.avi\",\"\",0);\r\n"
+                                    "VirtualDub.RemoveInputStreams();\r\n") +
+                             c.muxSourceLine + c.muxStreamLines +
+                             VIDEO_LINES_COPY "VirtualDub.SaveAVI(\"/films/film_new.avi\");\r\n"
+                                              "VirtualDub.Close();\r\n"))
+            << c.format;
+    }
 }
 
 TEST(JobLists, TheSecondExtractionOfTwoStreamsHoldsBothBlocksAndSavesStreamOne) {
@@ -292,12 +296,7 @@ TEST(JobLists, AValueWithALineBreakIsNotWritten) {
 
 TEST(JobLists, ValuesAreReadFromTheJobFile) {
     QTemporaryDir dir;
-    JobSettings settings;
-    settings.source = QStringLiteral("/films/film.avi");
-    settings.output = QStringLiteral("/films/film_new.avi");
-    settings.temp_dir = QStringLiteral("/films/film_new.avi_Ombrel_temp");
-    settings.VDM_version = QStringLiteral("1.5.10.2");
-    settings.frames = 250;
+    JobSettings settings = test::plainJob();
     settings.audio1 = QStringLiteral("ac3");
     settings.audio2 = QStringLiteral("mp3");
     settings.audioConversion =
@@ -309,7 +308,7 @@ TEST(JobLists, ValuesAreReadFromTheJobFile) {
     EXPECT_EQ(job.temp_dir, settings.temp_dir);
     EXPECT_EQ(job.output, settings.output);
     EXPECT_EQ(job.VDM_version, settings.VDM_version);
-    EXPECT_EQ(job.frames, 250);
+    EXPECT_EQ(job.frames, 143856);
     EXPECT_TRUE(job.firstAudio);
     EXPECT_TRUE(job.secondAudio);
     EXPECT_TRUE(job.convert_audio);

@@ -3,7 +3,7 @@
 // The whole pipeline's test bench: jobs in a temporary folder, a queue of rows, the stand-in
 // programs of tests/pipeline/standins (or the real ones), and the host's interfaces recorded.
 
-#include "StageDriverFixture.h"
+#include "StandInBench.h"
 #include "pipeline/QtPrinting.h"
 
 #include "pipeline/JobPipeline.h"
@@ -92,22 +92,9 @@ struct FakeEditor : ScriptEditor {
     std::function<void(const QString&)> edit;
 };
 
-class JobPipelineTest : public ::testing::Test {
+class JobPipelineTest : public StandInBench {
 protected:
-    static constexpr const char* standInVariables[] = {
-        "STANDIN_CALLS",       "STANDIN_WITHHOLD",   "STANDIN_WITHHOLD_WHEN", "STANDIN_REGISTRY",
-        "STANDIN_BREAK",       "STANDIN_SLEEP",      "STANDIN_SLEEP_WHEN",    "STANDIN_ERROR_WHEN",
-        "STANDIN_ERROR_AFTER", "STANDIN_ERROR_TEXT", "STANDIN_QUIT_SEEN"};
-
-    static QString standIn(const QString& name) {
-        return QStringLiteral(OMBREL_SOURCE_DIR "/tests/pipeline/standins/") + name;
-    }
-
     JobPipelineTest() {
-        application();
-        for (const char* name : standInVariables) {
-            qunsetenv(name);
-        }
         // The codec's settings and the error window records stay inside this test.
         QDir().mkpath(root.filePath(QStringLiteral("config")));
         QDir().mkpath(root.filePath(QStringLiteral("runtime")));
@@ -115,61 +102,10 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")).toUtf8());
-
-        programFolder = root.filePath(QStringLiteral("program"));
-        QDir().mkpath(programFolder + QStringLiteral("/Azid"));
-        QDir().mkpath(programFolder + QStringLiteral("/Lame"));
-        const QString tool = standIn(QStringLiteral("tool"));
-        QFile::link(tool, programFolder + QStringLiteral("/Azid/azid"));
-        QFile::link(tool, programFolder + QStringLiteral("/Lame/lame"));
-        QDir().mkpath(root.filePath(QStringLiteral("films")));
-        QDir().mkpath(jobsFolder());
-        calls = root.filePath(QStringLiteral("calls.txt"));
-        qputenv("STANDIN_CALLS", calls.toUtf8());
-
-        settings = jobSettings(QStringLiteral("film"));
     }
 
-    ~JobPipelineTest() override {
-        pipeline_.reset();
-        for (const char* name : standInVariables) {
-            qunsetenv(name);
-        }
-    }
+    ~JobPipelineTest() override { pipeline_.reset(); }
 
-    // A job on films/<name>.avi (a small file standing for the source) into films/<name>_new.avi,
-    // with one MP3 stream kept as it is.
-    JobSettings jobSettings(const QString& name) {
-        const QString source =
-            root.filePath(QStringLiteral("films/") + name + QStringLiteral(".avi"));
-        if (!QFile::exists(source)) {
-            QFile file(source);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("RIFF");
-        }
-        JobSettings job;
-        job.VDM_path = standIn(QStringLiteral("VirtualDubMod"));
-        job.VDM_version = QStringLiteral("1.5.10.2");
-        job.XviD_version = QStringLiteral("1.3.7 final");
-        job.AVS_version = QStringLiteral("0.1.0.0");
-        job.source = source;
-        job.output = root.filePath(QStringLiteral("films/") + name + QStringLiteral("_new.avi"));
-        job.temp_dir = job.output + QStringLiteral("_Ombrel_temp");
-        job.new_avi_size = QStringLiteral("700");
-        job.source_size = 1048576;
-        job.source_encoder = QStringLiteral("XviD");
-        job.frames = 250;
-        job.source_width = 640;
-        job.source_height = 480;
-        job.fps = QStringLiteral("25.000");
-        job.time = 10;
-        job.borders = false;
-        job.priority = QStringLiteral("Normal");
-        job.audio1 = QStringLiteral("mp3");
-        return job;
-    }
-
-    QString jobsFolder() const { return root.filePath(QStringLiteral("Jobs")); }
     static QString jobNameOf(const JobSettings& job) {
         return QFileInfo(job.output).completeBaseName();
     }
@@ -180,7 +116,6 @@ protected:
         const QFileInfo output(job.output);
         return output.path() + u'/' + output.completeBaseName() + QStringLiteral("_Ombrel.log");
     }
-    QString inTemp(const QString& name) const { return settings.temp_dir + u'/' + name; }
 
     // Adds a waiting row for the job and writes its job file.
     void addJob(const JobSettings& job, const QString& status = QStringLiteral("waiting...")) {
@@ -191,20 +126,8 @@ protected:
     JobPipeline& pipeline() {
         if (!pipeline_) {
             JobPipeline::Environment environment;
-            environment.driver.programFolder = programFolder;
-            environment.driver.osDescription = QStringLiteral("Test OS/(Kernel 6.1)");
-            environment.driver.ombrelVersion = QStringLiteral("0.1.0");
-            environment.driver.numbers = NumberFormat::c();
-            environment.driver.dates =
-                DateTimeFormat{QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss")};
-            if (!realClock) {
-                environment.driver.clock = [this] { return now; };
-            }
-            environment.driver.audioToolPause = std::chrono::milliseconds(0);
+            environment.driver = driverEnvironment();
             environment.jobsFolder = jobsFolder();
-            VdmPreferences preferences(
-                Registry(RegistryRoot::CurrentUser, root.filePath(QStringLiteral("vdm.reg"))));
-            preferences.setRestoreDelay(std::chrono::milliseconds(0));
             JobPipeline::Host host;
             host.queue = &program;
             host.buttons = &program;
@@ -213,7 +136,7 @@ protected:
             host.notices = &program;
             host.shutDown = &program;
             host.editor = &editor;
-            pipeline_ = std::make_unique<JobPipeline>(host, environment, std::move(preferences));
+            pipeline_ = std::make_unique<JobPipeline>(host, environment, vdmPreferences());
         }
         return *pipeline_;
     }
@@ -234,30 +157,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return queueIdle() && !driver().anyRunning(); }, 60000));
     }
 
-    template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = 20000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < timeoutMs) {
-            // Sleeps in the event loop until something happens or 10 ms pass: processEvents()
-            // with a time limit would spin and take the processor from the programs under test.
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return done();
-    }
-
-    QString message(const QString& text) const {
-        return QStringLiteral("**") + now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
-               QStringLiteral("**  ") + text;
-    }
-    QStringList messageLines(const QStringList& texts) const {
-        QStringList lines;
-        for (const QString& text : texts) {
-            lines << message(text) << QString();
-        }
-        return lines;
-    }
     // A text file's lines (CR LF).
     static QStringList readTextLines(const QString& path) {
         QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
@@ -296,15 +195,8 @@ protected:
         return message(QStringLiteral("Total working time: 0 hr 0 min. 0 sec."));
     }
 
-    QTemporaryDir root;
-    QString programFolder;
-    QString calls;
-    JobSettings settings;
-    QDateTime now{QDate(2024, 2, 1), QTime(10, 20, 30)};
-    bool realClock = false; // the log's times and durations as they pass
     FakeProgram program;
     FakeEditor editor;
-    ScriptedMessages messages;
 
 private:
     std::unique_ptr<JobPipeline> pipeline_;

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/ScopedEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,31 +11,7 @@
 namespace ombrel {
 namespace {
 
-// Sets (or, with a null value, removes) an environment variable for one test and puts the old
-// value back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull()) {
-            qunsetenv(name);
-        } else {
-            qputenv(name, value);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (hadValue_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    bool hadValue_;
-    QByteArray old_;
-};
+using test::ScopedEnvironment;
 
 class FoldersTest : public testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/ScopedEnvironment.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,26 +87,7 @@ private:
     QtMessageHandler previous_;
 };
 
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (hadValue_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    bool hadValue_;
-    QByteArray old_;
-};
+using test::ScopedEnvironment;
 
 class RegistryTest : public testing::Test {
 protected:
@@ -306,13 +289,14 @@ TEST_F(RegistryTest, FindsItsFilesInTheConfigurationFolders) {
         ASSERT_TRUE(registry.writeDWord("Software\\Ombrel", "Priority", 0));
         EXPECT_TRUE(QFileInfo::exists(folder_.filePath("cfg/Ombrel/HKEY_CURRENT_USER.reg")));
     }
-    for (const QByteArray& unusable : {QByteArray(), QByteArray("relative/config")}) {
+    for (const QByteArray& unusable :
+         {QByteArray(), QByteArray(""), QByteArray("relative/config")}) {
         const ScopedEnvironment config("XDG_CONFIG_HOME", unusable);
         EXPECT_EQ(Registry::defaultFilePath(RegistryRoot::CurrentUser),
                   home + "/.config/Ombrel/HKEY_CURRENT_USER.reg");
     }
     {
-        const ScopedEnvironment system("OMBREL_SYSTEM_CONFIG_DIR", QByteArray());
+        const ScopedEnvironment system("OMBREL_SYSTEM_CONFIG_DIR", QByteArray(""));
         EXPECT_EQ(Registry::defaultFilePath(RegistryRoot::LocalMachine),
                   "/etc/xdg/Ombrel/HKEY_LOCAL_MACHINE.reg");
     }

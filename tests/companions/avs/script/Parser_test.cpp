@@ -1,5 +1,6 @@
 #include "avs/script/Parser.h"
 #include "avs/script/ScriptError.h"
+#include "companions/avs/script/RefusedScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,7 @@ TEST(Parser, BuildsStatementsAndExpressionTrees) {
 }
 
 TEST(Parser, RefusesBadSyntaxNamingLineAndColumn) {
-    const struct {
-        const char* source;
-        const char* message;
-        int line;
-        int column;
-    } cases[] = {
+    const test::RefusedScript cases[] = {
         {"Crop(1, 2", "Script error: expected \")\" but found the end of the script", 1, 10},
         {"a = \n", "Script error: expected a value but found the end of the line", 1, 5},
         {"AVISource(\"a\") Crop(1)",
@@ -101,16 +97,7 @@ TEST(Parser, RefusesBadSyntaxNamingLineAndColumn) {
         {"c.", "Script error: expected a function name after \".\" but found the end of the script",
          1, 3},
     };
-    for (const auto& c : cases) {
-        try {
-            parseScript(c.source);
-            ADD_FAILURE() << "no error for " << c.source;
-        } catch (const ScriptError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message) << c.source;
-            EXPECT_EQ(error.line(), c.line) << c.source;
-            EXPECT_EQ(error.column(), c.column) << c.source;
-        }
-    }
+    test::expectRefused(cases, [](const std::string& source) { parseScript(source); });
 }
 
 TEST(Parser, RefusesTreesDeepEnoughToExhaustTheStack) {

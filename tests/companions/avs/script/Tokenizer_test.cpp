@@ -1,5 +1,5 @@
-#include "avs/script/ScriptError.h"
 #include "avs/script/Tokenizer.h"
+#include "companions/avs/script/RefusedScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +69,7 @@ TEST(Tokenizer, KeepsTheLineAndColumnOfEachToken) {
 }
 
 TEST(Tokenizer, RefusesWhatItCannotReadNamingWhere) {
-    const struct {
-        const char* source;
-        const char* message;
-        int line;
-        int column;
-    } cases[] = {
+    const test::RefusedScript cases[] = {
         {"x = \"open", "Script error: the string has no closing quote", 1, 5},
         {"a\nb = @", "Script error: unexpected character \"@\"", 2, 5},
         {"n = 99999999999999999999", "Script error: the number 99999999999999999999 is too large",
@@ -84,16 +79,7 @@ TEST(Tokenizer, RefusesWhatItCannotReadNamingWhere) {
         {"a \\ b", "Script error: a backslash outside a string only continues a line", 1, 3},
         {"x\x01", "Script error: unexpected character 0x01", 1, 2},
     };
-    for (const auto& c : cases) {
-        try {
-            tokenize(c.source);
-            ADD_FAILURE() << "no error for " << c.source;
-        } catch (const ScriptError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message) << c.source;
-            EXPECT_EQ(error.line(), c.line) << c.source;
-            EXPECT_EQ(error.column(), c.column) << c.source;
-        }
-    }
+    test::expectRefused(cases, [](const std::string& source) { tokenize(source); });
 }
 
 } // namespace

@@ -11,12 +11,6 @@ namespace ombrel::azid {
 
 namespace {
 
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 void setCompression(AVCodecContext* decoder, Compression compression) {
     const double scale = compression == Compression::None    ? 0.0
                          : compression == Compression::Light ? 0.5
@@ -32,7 +26,7 @@ Ac3StereoDecoder::Ac3StereoDecoder(const std::string& path, Compression compress
     const AVInputFormat* ac3 = av_find_input_format("ac3");
     int result = avformat_open_input(&format_, path.c_str(), ac3, nullptr);
     if (result < 0) {
-        throw AzidError("cannot open \"" + path + "\": " + errorText(result));
+        throw AzidError("cannot open \"" + path + "\": " + ffmpegErrorText(result));
     }
     result = avformat_find_stream_info(format_, nullptr);
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -50,7 +44,7 @@ Ac3StereoDecoder::Ac3StereoDecoder(const std::string& path, Compression compress
     av_opt_set(decoder_, "downmix", "stereo", AV_OPT_SEARCH_CHILDREN);
     result = avcodec_open2(decoder_, codec, nullptr);
     if (result < 0) {
-        throw AzidError("cannot decode \"" + path + "\": " + errorText(result));
+        throw AzidError("cannot decode \"" + path + "\": " + ffmpegErrorText(result));
     }
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
@@ -84,7 +78,7 @@ bool Ac3StereoDecoder::next(std::vector<float>& samples) {
             return false;
         }
         if (received != AVERROR(EAGAIN)) {
-            throw AzidError("cannot decode \"" + path_ + "\": " + errorText(received));
+            throw AzidError("cannot decode \"" + path_ + "\": " + ffmpegErrorText(received));
         }
         const int read = av_read_frame(format_, packet_);
         if (read == AVERROR_EOF) {
@@ -93,13 +87,13 @@ bool Ac3StereoDecoder::next(std::vector<float>& samples) {
             continue;
         }
         if (read < 0) {
-            throw AzidError("cannot read \"" + path_ + "\": " + errorText(read));
+            throw AzidError("cannot read \"" + path_ + "\": " + ffmpegErrorText(read));
         }
         if (packet_->stream_index == stream_) {
             // A damaged frame is skipped, as a player would skip it.
             const int sent = avcodec_send_packet(decoder_, packet_);
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                lastError_ = errorText(sent);
+                lastError_ = ffmpegErrorText(sent);
             }
         }
         av_packet_unref(packet_);
@@ -112,10 +106,9 @@ void Ac3StereoDecoder::convert(const AVFrame* frame, std::vector<float>& samples
         AVChannelLayout source{};
         av_channel_layout_copy(&source, &frame->ch_layout);
         sampleRate_ = frame->sample_rate;
-        const int made = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT,
-                                             frame->sample_rate, &source,
-                                             AVSampleFormat(frame->format), frame->sample_rate,
-                                             0, nullptr);
+        const int made = swr_alloc_set_opts2(
+            &resampler_, &stereo, AV_SAMPLE_FMT_FLT, frame->sample_rate, &source,
+            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&source);
         if (made < 0 || swr_init(resampler_) < 0) {
             throw AzidError("cannot mix \"" + path_ + "\" down to stereo");

@@ -12,12 +12,6 @@ namespace ombrel::azid {
 
 namespace {
 
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 float peakOf(const std::string& path, Compression compression) {
     Ac3StereoDecoder decoder(path, compression);
     std::vector<float> samples;
@@ -99,7 +93,7 @@ public:
 private:
     void check(int result) const {
         if (result < 0) {
-            throw AzidError("cannot write \"" + target_ + "\": " + errorText(result));
+            throw AzidError("cannot write \"" + target_ + "\": " + ffmpegErrorText(result));
         }
     }
 

@@ -1,8 +1,9 @@
+#include "companions/avs/support/FfmpegReference.h"
 #include "companions/avs/support/LoadedFrameServer.h"
-#include "companions/avs/support/Pictures.h"
 #include "companions/avs/support/TestClips.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace ombrel::avs {
 namespace {
@@ -14,13 +15,7 @@ TEST(AddBorders, AddsExactlyWhatFfmpegsPadAdds) {
     TemporaryFolder folder;
     const std::string clip = test::makeMpeg4Avi(folder, "clip.avi", 176, 144, 10);
     LoadedFrameServer frameServer;
-    const struct {
-        const char* script;
-        const char* ffmpegFilters;
-        int format;
-        int width;
-        int height;
-    } cases[] = {
+    const test::FfmpegReference cases[] = {
         {"AddBorders(0,64,0,64)", "pad=176:272:0:64:black", 1, 176, 272},
         {"AddBorders(8, 2, 16, 4)", "pad=200:150:8:2:black", 1, 200, 150},
         {"AddBorders(8, 2, 16, 4, $FF8000)", "pad=200:150:8:2:0xFF8000", 1, 200, 150},
@@ -30,26 +25,8 @@ TEST(AddBorders, AddsExactlyWhatFfmpegsPadAdds) {
          2, 180, 151},
     };
     for (const auto& c : cases) {
-        auto reader =
-            frameServer.open("AVISource(\"clip.avi\", audio=false)\n" + std::string(c.script),
-                             folder.file("script.avs"));
-        ASSERT_TRUE(reader);
-        EXPECT_EQ(reader->videoInfo().width, c.width) << c.script;
-        EXPECT_EQ(reader->videoInfo().height, c.height) << c.script;
-        const auto reference =
-            test::ffmpegFrames(folder, clip, c.ffmpegFilters, c.format, c.width, c.height);
-        ASSERT_EQ(static_cast<int>(reference.size()), reader->videoInfo().frameCount);
-        for (int n = 0; n < reader->videoInfo().frameCount; ++n) {
-            const auto got = LoadedFrameServer::frame(*reader, n);
-            if (c.format == 2) {
-                // The unused fourth byte of RGB32 is not part of the picture.
-                EXPECT_EQ(test::psnr(got, reference[n], PixelFormat::Rgb32),
-                          std::numeric_limits<double>::infinity())
-                    << c.script << ", frame " << n;
-            } else {
-                EXPECT_EQ(got, reference[n]) << c.script << ", frame " << n;
-            }
-        }
+        test::expectFramesLikeFfmpeg(frameServer, folder, clip, c,
+                                     std::numeric_limits<double>::infinity());
     }
 }
 

@@ -1,8 +1,9 @@
+#include "companions/avs/support/FfmpegReference.h"
 #include "companions/avs/support/LoadedFrameServer.h"
-#include "companions/avs/support/Pictures.h"
 #include "companions/avs/support/TestClips.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace ombrel::avs {
 namespace {
@@ -13,31 +14,15 @@ using test::TemporaryFolder;
 TEST(Crop, CutsExactlyWhatFfmpegsCropCuts) {
     TemporaryFolder folder;
     const std::string clip = test::makeMpeg4Avi(folder, "clip.avi", 176, 144, 12);
-    const std::string script = folder.file("script.avs");
     LoadedFrameServer frameServer;
-    const struct {
-        const char* crop;
-        const char* ffmpegCrop;
-        int width;
-        int height;
-    } cases[] = {
-        {"Crop(8, 16, -24, -32)", "crop=144:96:8:16", 144, 96},
-        {"Crop(0, 2, 100, 40)", "crop=100:40:0:2", 100, 40},
-        {"Crop(174, 142, -0, -0)", "crop=2:2:174:142", 2, 2},
+    const test::FfmpegReference cases[] = {
+        {"Crop(8, 16, -24, -32)", "crop=144:96:8:16", 1, 144, 96},
+        {"Crop(0, 2, 100, 40)", "crop=100:40:0:2", 1, 100, 40},
+        {"Crop(174, 142, -0, -0)", "crop=2:2:174:142", 1, 2, 2},
     };
     for (const auto& c : cases) {
-        auto reader = frameServer.open(
-            "AVISource(\"clip.avi\", audio=false)\n" + std::string(c.crop) + "\n", script);
-        ASSERT_TRUE(reader);
-        const VideoInfo video = reader->videoInfo();
-        EXPECT_EQ(video.width, c.width) << c.crop;
-        EXPECT_EQ(video.height, c.height) << c.crop;
-        const auto reference = test::ffmpegFrames(folder, clip, c.ffmpegCrop, 1, c.width, c.height);
-        ASSERT_EQ(static_cast<int>(reference.size()), video.frameCount) << c.crop;
-        for (int n = 0; n < video.frameCount; ++n) {
-            EXPECT_EQ(LoadedFrameServer::frame(*reader, n), reference[n])
-                << c.crop << ", frame " << n;
-        }
+        test::expectFramesLikeFfmpeg(frameServer, folder, clip, c,
+                                     std::numeric_limits<double>::infinity());
     }
 }
 

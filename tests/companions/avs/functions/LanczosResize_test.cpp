@@ -1,5 +1,5 @@
+#include "companions/avs/support/FfmpegReference.h"
 #include "companions/avs/support/LoadedFrameServer.h"
-#include "companions/avs/support/Pictures.h"
 #include "companions/avs/support/TestClips.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,7 @@ TEST(LanczosResize, MatchesFfmpegsLanczosScaler) {
     TemporaryFolder folder;
     const std::string clip = test::makeMpeg4Avi(folder, "clip.avi", 352, 288, 6);
     LoadedFrameServer frameServer;
-    const struct {
-        const char* script;
-        const char* ffmpegFilters;
-        int format;
-        int width;
-        int height;
-    } cases[] = {
+    const test::FfmpegReference cases[] = {
         {"LanczosResize(176,144)", "scale=176:144:flags=lanczos", 1, 176, 144},
         {"LanczosResize(640,480)", "scale=640:480:flags=lanczos", 1, 640, 480},
         {"LanczosResize(272, 110)", "scale=272:110:flags=lanczos", 1, 272, 110},
@@ -34,21 +28,7 @@ TEST(LanczosResize, MatchesFfmpegsLanczosScaler) {
          2, 200, 150},
     };
     for (const auto& c : cases) {
-        auto reader =
-            frameServer.open("AVISource(\"clip.avi\", audio=false)\n" + std::string(c.script),
-                             folder.file("script.avs"));
-        ASSERT_TRUE(reader);
-        EXPECT_EQ(reader->videoInfo().width, c.width);
-        EXPECT_EQ(reader->videoInfo().height, c.height);
-        const auto reference =
-            test::ffmpegFrames(folder, clip, c.ffmpegFilters, c.format, c.width, c.height);
-        ASSERT_EQ(static_cast<int>(reference.size()), reader->videoInfo().frameCount);
-        for (int n = 0; n < reader->videoInfo().frameCount; ++n) {
-            EXPECT_GE(test::psnr(LoadedFrameServer::frame(*reader, n), reference[n],
-                                 static_cast<PixelFormat>(c.format)),
-                      40.0)
-                << c.script << ", frame " << n;
-        }
+        test::expectFramesLikeFfmpeg(frameServer, folder, clip, c, 40.0);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "avs/plugins/common/FrameTime.h"
 #include "avs/plugins/common/PluginSupport.h"
-#include "avs/plugins/common/SubtitleRenderer.h"
+#include "avs/plugins/common/SubtitleArguments.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -42,14 +42,12 @@ void* create(const OmbrelAvsClipInfo* clip, const OmbrelAvsArg* args, char* erro
     return guardedCreate(error, errorSize, [&]() -> void* {
         auto textSub = std::make_unique<TextSub>();
         SubtitleSourceOptions options;
-        options.charset = args[1].present ? static_cast<int>(args[1].int_value) : 1;
         if (args[2].present) {
             options.frameRate = checkedRate(args[2].string_value);
         }
         textSub->fpsNumerator = clip->fps_numerator;
         textSub->fpsDenominator = clip->fps_denominator;
-        textSub->renderer = std::make_unique<SubtitleRenderer>(
-            resolvePath(*clip, args[0].string_value), options, clip->width, clip->height);
+        textSub->renderer = subtitleRendererFor(*clip, args, options);
         return textSub.release();
     });
 }

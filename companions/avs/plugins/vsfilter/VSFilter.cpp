@@ -4,7 +4,7 @@
 
 #include "avs/plugins/common/FrameTime.h"
 #include "avs/plugins/common/PluginSupport.h"
-#include "avs/plugins/common/SubtitleRenderer.h"
+#include "avs/plugins/common/SubtitleArguments.h"
 
 #include <cmath>
 #include <iterator>
@@ -30,8 +30,6 @@ void* create(const OmbrelAvsClipInfo* clip, const OmbrelAvsArg* args, char* erro
              std::size_t errorSize) {
     return guardedCreate(error, errorSize, [&]() -> void* {
         auto textSub = std::make_unique<TextSub>();
-        SubtitleSourceOptions options;
-        options.charset = args[1].present ? static_cast<int>(args[1].int_value) : 1;
         const bool ownRate = !args[2].present || args[2].float_value <= 0;
         textSub->fps = ownRate ? static_cast<double>(clip->fps_numerator) /
                                      static_cast<double>(clip->fps_denominator)
@@ -40,8 +38,7 @@ void* create(const OmbrelAvsClipInfo* clip, const OmbrelAvsArg* args, char* erro
             throw std::runtime_error("the frame rate must be above 0");
         }
         textSub->format = clip->format;
-        textSub->renderer = std::make_unique<SubtitleRenderer>(
-            resolvePath(*clip, args[0].string_value), options, clip->width, clip->height);
+        textSub->renderer = subtitleRendererFor(*clip, args);
         return textSub.release();
     });
 }

@@ -83,6 +83,16 @@ void PrintTo(const BranchCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The log from the second pass on when that pass leaves no file.
+const QStringList secondPassFailed = {"Running second pass...",
+                                      "",
+                                      "Second pass failed :( .",
+                                      "",
+                                      "Second pass duration was: 0 hr 0 min. 0 sec.",
+                                      "",
+                                      "EXCEPTION: Error during the second pass!",
+                                      "Total working time: 0 hr 0 min. 0 sec."};
+
 class JobPipelineBranches : public JobPipelineStages,
                             public ::testing::WithParamInterface<BranchCase> {};
 
@@ -123,10 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                        qputenv("STANDIN_WITHHOLD_WHEN", "2pass.jobs");
                    },
                    "Running second pass...",
-                   {"Running second pass...", "", "Second pass failed :( .", "",
-                    "Second pass duration was: 0 hr 0 min. 0 sec.", "",
-                    "EXCEPTION: Error during the second pass!",
-                    "Total working time: 0 hr 0 min. 0 sec."},
+                   secondPassFailed,
                    {"demux_video.jobs", "demux_audio.jobs", "1pass.jobs", "2pass.jobs"}},
         // Without audio the first pass is not judged; the second finds no output.
         BranchCase{"SecondPassFailingWithoutAudio",
@@ -149,10 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                        qputenv("STANDIN_WITHHOLD_WHEN", "2pass.jobs");
                    },
                    "Running second pass...",
-                   {"Running second pass...", "", "Second pass failed :( .", "",
-                    "Second pass duration was: 0 hr 0 min. 0 sec.", "",
-                    "EXCEPTION: Error during the second pass!",
-                    "Total working time: 0 hr 0 min. 0 sec."},
+                   secondPassFailed,
                    {"1pass.jobs", "2pass.jobs"}},
         BranchCase{"AudioFileNotFound",
                    [](JobSettings&) { qputenv("STANDIN_WITHHOLD", "audio0.mp3"); },

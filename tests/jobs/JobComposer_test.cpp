@@ -69,6 +69,15 @@ protected:
         request.targetSizeText = "751";
     }
 
+    // Subtitles on, from a SubRip file of one line beside the source.
+    void useSubRipSubtitles() {
+        request.subtitlesEnabled = true;
+        request.subtitlesFile = dir.filePath("film.srt");
+        QFile srt(request.subtitlesFile);
+        ASSERT_TRUE(srt.open(QIODevice::WriteOnly));
+        srt.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
+    }
+
     CompositionResult add(QList<MessageAnswer> answers = {}) {
         messages = ScriptedMessages(std::move(answers));
         JobComposer composer(messages, settings, queue, NumberFormat::c(), &window);
@@ -258,12 +267,7 @@ TEST_F(Composition, WritesEveryChoiceIntoTheJobFile) {
     request.logoEnabled = true;
     request.logoBitmap = dir.filePath("logo.bmp");
     test::writeBitmap(request.logoBitmap, 64, 32);
-    request.subtitlesEnabled = true;
-    request.subtitlesFile = dir.filePath("film.srt");
-    QFile srt(request.subtitlesFile);
-    ASSERT_TRUE(srt.open(QIODevice::WriteOnly));
-    srt.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
-    srt.close();
+    ASSERT_NO_FATAL_FAILURE(useSubRipSubtitles());
     request.options = {true, true, true, true, false, true, 2};
     settings.storeCropping(8, 0, 8, 0, 640, 480);
     settings.storeResizing({512, 384});
@@ -376,12 +380,7 @@ TEST_F(Composition, StylesAnSsaOrAssCopyOnlyForTheExactExtensions) {
 }
 
 TEST_F(Composition, ACopyOrWriteErrorLeavesNoRowAndNothingHalfWritten) {
-    request.subtitlesEnabled = true;
-    request.subtitlesFile = dir.filePath("film.srt");
-    QFile srt(request.subtitlesFile);
-    ASSERT_TRUE(srt.open(QIODevice::WriteOnly));
-    srt.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
-    srt.close();
+    ASSERT_NO_FATAL_FAILURE(useSubRipSubtitles());
 
     // A file stands where the working folder would be made.
     QFile blocker(dir.filePath("out/film_new.avi_Ombrel_temp"));

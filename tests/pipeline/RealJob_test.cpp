@@ -15,6 +15,19 @@ class RealJob : public JobPipelineTest {
 protected:
     static QString programDir() { return QStringLiteral(OMBREL_PROGRAM_DIR); }
 
+    // The fixture's job becomes one on films/<name>.avi, a clip of `frames` frames of
+    // width x height already made, run by the real programs instead of the stand-ins.
+    void useRealPrograms(const QString& name, int frames, int width, int height) {
+        settings = jobSettings(name);
+        settings.VDM_path = programDir() + QStringLiteral("/VirtualDubMod/VirtualDubMod");
+        settings.source_size = QFileInfo(settings.source).size();
+        settings.frames = frames;
+        settings.source_width = width;
+        settings.source_height = height;
+        programFolder = programDir();
+        qunsetenv("STANDIN_CALLS");
+    }
+
     static QJsonObject probe(const QString& file) {
         QProcess ffprobe;
         ffprobe.start(QStringLiteral("ffprobe"),
@@ -68,12 +81,7 @@ TEST_F(RealJob, ReencodesAClipWithTwoAudioStreamsToXviDAndMp3AtTheTargetSize) {
                                         source});
     ASSERT_EQ(made, 0);
 
-    settings = jobSettings(QStringLiteral("clip"));
-    settings.VDM_path = programDir() + QStringLiteral("/VirtualDubMod/VirtualDubMod");
-    settings.source_size = QFileInfo(source).size();
-    settings.frames = 125;
-    settings.source_width = 320;
-    settings.source_height = 240;
+    useRealPrograms(QStringLiteral("clip"), 125, 320, 240);
     settings.fps = QStringLiteral("25.000");
     settings.time = 5;
     settings.audio1 = QStringLiteral("ac3");
@@ -82,9 +90,7 @@ TEST_F(RealJob, ReencodesAClipWithTwoAudioStreamsToXviDAndMp3AtTheTargetSize) {
         JobSettings::AudioConversion{QStringLiteral("VBR"), QStringLiteral("128")};
     settings.new_avi_size = QStringLiteral("0.5");
     settings.del_temp = true;
-    programFolder = programDir();
     realClock = true;
-    qunsetenv("STANDIN_CALLS");
 
     runJob();
     const QStringList log = logLines();
@@ -127,15 +133,8 @@ TEST_F(RealJob, TheRunnersErrorWindowInTheFirstPassIsLoggedAndClosed) {
                                  "sine=sample_rate=44100:duration=2", "-c:v", "mpeg4", "-c:a",
                                  "libmp3lame", source}),
               0);
-    settings = jobSettings(QStringLiteral("short"));
-    settings.VDM_path = programDir() + QStringLiteral("/VirtualDubMod/VirtualDubMod");
-    settings.source_size = QFileInfo(source).size();
-    settings.frames = 50;
-    settings.source_width = 160;
-    settings.source_height = 120;
+    useRealPrograms(QStringLiteral("short"), 50, 160, 120);
     settings.edit_avs = true;
-    programFolder = programDir();
-    qunsetenv("STANDIN_CALLS");
     editor.edit = [](const QString& path) {
         ASSERT_TRUE(writeTextFile(path, readTextLines(path) << QStringLiteral("NoSuchFunction()")));
     };

@@ -8,9 +8,10 @@
 //                  tools and with its nearest options to the job's XviD configuration
 //
 //   bench_job [--folder DIR] [--rounds N] [--fractions 1,0.6,0.3] [--turbo] [--clip NAME]
-//             [--runner PROGRAM]
+//             [--runner PROGRAM] [--same-work]
 // --runner starts another job-list runner than the program folder's (a wrapper that times each
-// run, for example).
+// run, for example). --same-work runs bench_same_work_runner in its place, so that the jobs do
+// the codec work of ffmpeg's nearest options to the job's XviD tools.
 // The clips are generated once into DIR (default /tmp/ombrel-bench-job). The program folder is
 // the build tree; the codec's settings are kept in DIR, away from the user's.
 
@@ -289,8 +290,14 @@ int main(int argc, char** argv) {
     if (const qsizetype at = arguments.indexOf("--runner"); at >= 0 && at + 1 < arguments.size()) {
         bench.runner = QFileInfo(arguments[at + 1]).absoluteFilePath();
     }
-    std::printf("== Whole jobs (turbo %s), %d speed rounds per clip\n", bench.turbo ? "on" : "off",
-                rounds);
+    const bool sameWork = arguments.contains(QStringLiteral("--same-work"));
+    if (sameWork) {
+        bench.runner =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/bench_same_work_runner");
+    }
+    std::printf(
+        "== Whole jobs (turbo %s%s), %d speed rounds per clip\n", bench.turbo ? "on" : "off",
+        sameWork ? "; the codec doing the work of ffmpeg with the job's tools" : "", rounds);
     Accuracy accuracy;
     std::vector<double> ratios;
     const qsizetype clipAt = arguments.indexOf(QStringLiteral("--clip"));

@@ -3,18 +3,22 @@
 // audio copied, or converted to MP3 at the same bitrate when the job converts it), with ffmpeg's
 // default libxvid tools and with its nearest options to the job's XviD configuration.
 //
-//   bench_encode [--folder DIR] [--rounds N] [--seconds S] [--keep] [--turbo]
+//   bench_encode [--folder DIR] [--rounds N] [--seconds S] [--keep] [--turbo] [--same-work]
 //
-// --turbo runs the jobs in XviD's turbo mode.
+// --turbo runs the jobs in XviD's turbo mode. --same-work sets bench-same-work/VirtualDubMod as
+// the runner, so that the jobs do the codec work of ffmpeg's nearest options to the job's XviD
+// tools. The settings ombrel-cli stores stay in DIR, away from the user's.
 //
 // The clips are generated once into the folder by the ffmpeg program. Each clip's target puts
 // the video at half of what an XviD first pass (fixed quantiser 2) makes of it, so that the
 // target lies well inside what the second pass can reach. Rounds alternate between the
 // encoders; the figures are medians.
 
+#include "platform/Registry.h"
 #include "support/BenchSupport.h"
 #include "support/FfmpegReference.h"
 #include "support/SourceClips.h"
+#include "tools/VirtualDubModSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +32,7 @@
 #include <cstdio>
 #include <vector>
 
+using namespace ombrel;
 using namespace ombrel::bench;
 
 namespace {
@@ -40,6 +45,7 @@ struct Options {
     int seconds = 60;
     bool keep = false;
     bool turbo = false;
+    bool sameWork = false;
 };
 
 struct EncodeClip {
@@ -96,9 +102,11 @@ Options parseOptions(const QStringList& arguments) {
             options.keep = true;
         } else if (arguments[i] == "--turbo") {
             options.turbo = true;
+        } else if (arguments[i] == "--same-work") {
+            options.sameWork = true;
         } else {
             fail("usage: bench_encode [--folder DIR] [--rounds N] [--seconds S] [--keep] "
-                 "[--turbo]");
+                 "[--turbo] [--same-work]");
         }
     }
     return options;
@@ -114,11 +122,26 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const Options options = parseOptions(app.arguments());
     QDir().mkpath(options.folder);
+    qputenv("XDG_CONFIG_HOME", QDir(options.folder).filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(options.folder).filePath("data").toUtf8());
+    {
+        Registry settings(RegistryRoot::CurrentUser);
+        const QString key = QString::fromLatin1(ombrelSettingsKey);
+        const QString setting = QString::fromLatin1(vdmPathSetting);
+        if (options.sameWork) {
+            settings.writeString(
+                key, setting, QStringLiteral(OMBREL_PROGRAM_DIR "/bench-same-work/VirtualDubMod"));
+        } else {
+            settings.deleteValue(key, setting);
+        }
+    }
     const QString cli = QStringLiteral(OMBREL_PROGRAM_DIR "/ombrel-cli");
     const QString work = QDir(options.folder).filePath("work");
 
-    std::printf("turbo %s; time ratios are ombrel-cli / ffmpeg (bound 1.3, goal 1.1)\n",
-                options.turbo ? "on" : "off");
+    std::printf("turbo %s%s; time ratios are ombrel-cli / ffmpeg (bound 1.3, goal 1.1)\n",
+                options.turbo ? "on" : "off",
+                options.sameWork ? ", the codec doing the work of ffmpeg with the job's tools"
+                                 : "");
     std::printf("%-8s %9s %10s %11s %11s %9s %9s %6s %9s %6s\n", "clip", "target", "1st pass",
                 "ombrel err", "ffmpeg err", "ombrel", "ffmpeg", "ratio", "ff tools", "ratio");
     for (const EncodeClip& clip : clips(options.seconds)) {

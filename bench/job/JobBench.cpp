@@ -10,10 +10,10 @@
 //   bench_job [--folder DIR] [--rounds N] [--fractions 1,0.6,0.3] [--turbo] [--clip NAME]
 //             [--runner PROGRAM] [--same-work]
 // --runner starts another job-list runner than the program folder's (a wrapper that times each
-// run, for example). --same-work runs bench_same_work_runner in its place, so that the jobs do
-// the codec work of ffmpeg's nearest options to the job's XviD tools.
-// The clips are generated once into DIR (default /tmp/ombrel-bench-job). The program folder is
-// the build tree; the codec's settings are kept in DIR, away from the user's.
+// run, for example). --same-work runs bench-same-work/VirtualDubMod in its place, so that the jobs
+// do the codec work of ffmpeg's nearest options to the job's XviD tools. The clips are generated
+// once into DIR (default /tmp/ombrel-bench-job). The program folder is the build tree; the codec's
+// settings are kept in DIR, away from the user's.
 
 #include "job/BenchProgram.h"
 #include "jobs/JobFile.h"
@@ -292,8 +292,7 @@ int main(int argc, char** argv) {
     }
     const bool sameWork = arguments.contains(QStringLiteral("--same-work"));
     if (sameWork) {
-        bench.runner =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/bench_same_work_runner");
+        bench.runner = QStringLiteral(OMBREL_PROGRAM_DIR "/bench-same-work/VirtualDubMod");
     }
     std::printf(
         "== Whole jobs (turbo %s%s), %d speed rounds per clip\n", bench.turbo ? "on" : "off",

@@ -1,10 +1,10 @@
-// bench_same_work_runner: stands in the job's place of the job-list runner so that a whole job
-// does the codec work of ffmpeg's nearest options to the job's XviD tools. It rewrites the codec
-// state of each SetCompData line of the job list with those values written over the job's own,
-// then becomes the program folder's runner (same process, so the pipeline's error watch still
+// bench-same-work/VirtualDubMod: stands in the job's place of the job-list runner so that a whole
+// job does the codec work of ffmpeg's nearest options to the job's XviD tools. It rewrites the
+// codec state of each SetCompData line of the job list with those values written over the job's
+// own, then becomes the program folder's runner (same process, so the pipeline's error watch still
 // finds it).
 //
-//   bench_same_work_runner /s"<job list>" /x
+//   bench-same-work/VirtualDubMod /s"<job list>" /x
 
 #include "support/FfmpegReference.h"
 #include "xvid/XvidState.h"
@@ -21,7 +21,7 @@ using namespace ombrel;
 namespace {
 
 int refuse(const QString& text) {
-    std::fprintf(stderr, "bench_same_work_runner: %s\n", qPrintable(text));
+    std::fprintf(stderr, "bench-same-work/VirtualDubMod: %s\n", qPrintable(text));
     return 1;
 }
 

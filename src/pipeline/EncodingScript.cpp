@@ -21,6 +21,33 @@ QString extensionOf(const QString& path) {
     return point < 0 ? QString() : name.mid(point);
 }
 
+// The frame rate as the Data panel shows it (three decimals in the user's number format) as a
+// script number. Turning commas into points is enough below 1000 frames per second; from 1000 on,
+// the thousands separators would make "1,000.000" read "1.000.000", so every separator but the
+// decimal mark (always fourth from the end) is dropped. Anything else is left to the comma rule.
+QString scriptFrameRate(const QString& shown) {
+    const qsizetype decimalMark = shown.size() - 4;
+    const auto isSeparator = [](QChar c) {
+        return c == u',' || c == u'.' || c == u'\'' || c == u'\u2019' || c.isSpace();
+    };
+    bool grouped = decimalMark > 0 && isSeparator(shown[decimalMark]);
+    QString number;
+    for (qsizetype i = 0; grouped && i < shown.size(); ++i) {
+        if (i == decimalMark) {
+            number += u'.';
+        } else if (shown[i].isDigit()) {
+            number += shown[i];
+        } else if (!isSeparator(shown[i]) || i > decimalMark || i == 0) {
+            grouped = false;
+        }
+    }
+    if (grouped) {
+        return number;
+    }
+    QString fps = shown;
+    return fps.replace(u',', u'.');
+}
+
 } // namespace
 
 bool isTextSubtitles(const QString& subtitles_omx) {
@@ -47,8 +74,7 @@ EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString&
     const QString video = job_file.readBoolean(QStringLiteral("firstAudio"))
                               ? temp + QStringLiteral("/video.avi")
                               : text("source");
-    QString fps = text("fps");
-    fps.replace(u',', u'.');
+    const QString fps = scriptFrameRate(text("fps"));
     const bool hasSubtitles = present("subtitles_omx");
     const QString subs = text("subtitles_omx");
     const bool textSubtitles = hasSubtitles && isTextSubtitles(subs);

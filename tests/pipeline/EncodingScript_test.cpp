@@ -54,6 +54,25 @@ protected:
     QTemporaryDir folder;
 };
 
+TEST_F(EncodingScriptTest, WritesTheFrameRateAsAScriptNumberInAnyNumberFormat) {
+    // The Data panel's text, thousands separators included, in several users' number formats.
+    const struct {
+        const char* shown;
+        const char* script;
+    } cases[] = {
+        {"25.000", "25.000"},        {"23,976", "23.976"},           {"1,000.000", "1000.000"},
+        {"1.000,000", "1000.000"},   {"1\u00a0000,000", "1000.000"}, {"1'000.000", "1000.000"},
+        {"12,345.678", "12345.678"}, {"-1,000.000", "-1.000.000"},
+    };
+    for (const auto& c : cases) {
+        JobSettings job = plainJob();
+        job.fps = QString::fromUtf8(c.shown);
+        const EncodingScript script = scriptOf(job);
+        ASSERT_FALSE(script.lines.isEmpty()) << c.shown;
+        EXPECT_EQ(script.lines.first(), directShow(source, QString::fromUtf8(c.script))) << c.shown;
+    }
+}
+
 TEST_F(EncodingScriptTest, WritesEachLineByTheJobsKeys) {
     const ScriptCase cases[] = {
         {"borders only: two lines naming the source itself",

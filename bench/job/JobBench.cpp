@@ -49,13 +49,6 @@ QList<SourceClip> jobClips() {
     return {mp3, twoStreams};
 }
 
-// The job's time and its programs' CPU time, and the output's size.
-struct JobRun {
-    double wall = 0;
-    double cpu = 0;
-    qint64 bytes = 0;
-};
-
 struct Bench {
     QString folder;
     bool turbo = false;
@@ -112,7 +105,8 @@ struct Bench {
     }
 
     // Runs the job to its end; fails the bench unless it ends "done".
-    JobRun run(const JobSettings& job) {
+    // The job's time, its programs' CPU time and the output's size.
+    EncodeResult run(const JobSettings& job) {
         const QString jobName = QFileInfo(job.output).completeBaseName();
         const QString jobFile =
             QDir(folder).filePath(QStringLiteral("Jobs/") + jobName + QStringLiteral(".job"));
@@ -132,8 +126,8 @@ struct Bench {
             QTimer::singleShot(50, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        const JobRun timing{timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart,
-                            QFileInfo(job.output).size()};
+        const EncodeResult timing{{timer.elapsed() / 1000.0, cpuSecondsOfChildren() - cpuStart, 0},
+                                  QFileInfo(job.output).size()};
         if (program.status() != u"done") {
             fail(QStringLiteral("the job on %1 ended %2; see %3")
                      .arg(job.source, program.status(),
@@ -196,12 +190,12 @@ void measureClip(Bench& bench, const SourceClip& clip, const std::vector<double>
     for (double fraction : fractions) {
         const QString megabytes = targetFor(facts, fraction);
         const double target = megabytes.toDouble() * 1048576.0;
-        const JobRun job = bench.run(bench.job(clip, source, megabytes, false));
+        const EncodeResult job = bench.run(bench.job(clip, source, megabytes, false));
         const double deviation = 100.0 * (double(job.bytes) / target - 1.0);
         std::printf("  video part %3.0f%% of pass 1: target %s MB = %.0f bytes, output %lld "
                     "bytes, %+6.2f%%, job %.1f s\n",
                     fraction * 100, qPrintable(megabytes), target,
-                    static_cast<long long>(job.bytes), deviation, job.wall);
+                    static_cast<long long>(job.bytes), deviation, job.time.wall);
         std::fflush(stdout);
         accuracy.targets += 1;
         accuracy.withinOne += std::fabs(deviation) <= 1.0 ? 1 : 0;
@@ -220,7 +214,7 @@ void measureClip(Bench& bench, const SourceClip& clip, const std::vector<double>
     encode.videoBitrate = bitrate;
     encode.audio = clip.audio.isEmpty() ? QStringList{} : QStringList{"-c:a", "copy"};
     std::vector<double> oursWall, oursCpu, ffWall, ffCpu, toolsWall, toolsCpu;
-    JobRun ours;
+    EncodeResult ours;
     EncodeResult ff;
     for (int round = 0; round < rounds; ++round) {
         ours = bench.run(bench.job(clip, source, megabytes, false));
@@ -228,16 +222,16 @@ void measureClip(Bench& bench, const SourceClip& clip, const std::vector<double>
         ff = runFfmpegTwoPass(encode);
         encode.tools = FfmpegTools::JobTools;
         const EncodeResult withTools = runFfmpegTwoPass(encode);
-        oursWall.push_back(ours.wall);
-        oursCpu.push_back(ours.cpu);
+        oursWall.push_back(ours.time.wall);
+        oursCpu.push_back(ours.time.cpu);
         ffWall.push_back(ff.time.wall);
         ffCpu.push_back(ff.time.cpu);
         toolsWall.push_back(withTools.time.wall);
         toolsCpu.push_back(withTools.time.cpu);
         std::printf("  round %d: job %.1f s (cpu %.1f), ffmpeg defaults %.1f s (cpu %.1f), ffmpeg "
                     "with the job's tools %.1f s (cpu %.1f)\n",
-                    round + 1, ours.wall, ours.cpu, ff.time.wall, ff.time.cpu, withTools.time.wall,
-                    withTools.time.cpu);
+                    round + 1, ours.time.wall, ours.time.cpu, ff.time.wall, ff.time.cpu,
+                    withTools.time.wall, withTools.time.cpu);
         std::fflush(stdout);
     }
     const double ratio = median(oursWall) / median(ffWall);

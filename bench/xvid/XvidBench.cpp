@@ -26,13 +26,6 @@ using namespace ombrel::bench;
 
 namespace {
 
-// Two passes' wall and CPU time, and the second pass's file size.
-struct TwoPasses {
-    double wall = 0;
-    double cpu = 0;
-    qint64 bytes = 0;
-};
-
 PassResult pass(const QString& clip, const std::optional<XvidSettings>& settings,
                 const QString& avi = {}) {
     if (!settings) {
@@ -102,22 +95,21 @@ void accuracy(const QString& folder) {
                 sweep.withinOnePercent, sweep.inRange, sweep.worst);
 }
 
-TwoPasses ffmpegTwoPass(const QString& clip, const QString& folder, qint64 bitrate,
-                        FfmpegTools tools) {
+EncodeResult ffmpegTwoPass(const QString& clip, const QString& folder, qint64 bitrate,
+                           FfmpegTools tools) {
     FfmpegTwoPass encode;
     encode.source = clip;
     encode.folder = folder;
     encode.videoBitrate = bitrate;
     encode.tools = tools;
-    const EncodeResult result = runFfmpegTwoPass(encode);
-    return {result.time.wall, result.time.cpu, result.bytes};
+    return runFfmpegTwoPass(encode);
 }
 
-TwoPasses oursTwoPass(const QString& clip, const QString& folder, const XvidSettings& first,
-                      const XvidSettings& second) {
+EncodeResult oursTwoPass(const QString& clip, const QString& folder, const XvidSettings& first,
+                         const XvidSettings& second) {
     const PassResult one = pass(clip, first, QDir(folder).filePath("ours-pass1.avi"));
     const PassResult two = pass(clip, second, QDir(folder).filePath("ours-pass2.avi"));
-    return {one.wallSeconds + two.wallSeconds, one.cpuSeconds + two.cpuSeconds,
+    return {{one.wallSeconds + two.wallSeconds, one.cpuSeconds + two.cpuSeconds, 0},
             QFileInfo(QDir(folder).filePath("ours-pass2.avi")).size()};
 }
 
@@ -152,24 +144,24 @@ void speed(const QString& folder, int rounds) {
                 qPrintable(clip.name), probe.frames, static_cast<long long>(desired),
                 static_cast<long long>(bitrate), rounds);
     std::vector<double> oursWall, oursCpu, ffWall, ffCpu, lightWall, lightCpu, heavyWall, heavyCpu;
-    TwoPasses ours, ff, light, heavy;
+    EncodeResult ours, ff, light, heavy;
     for (int round = 0; round < rounds; ++round) {
         ours = oursTwoPass(path, folder, *first, *second);
         ff = ffmpegTwoPass(path, folder, bitrate, FfmpegTools::Defaults);
         light = oursTwoPass(path, folder, lightFirst, lightSecond);
         heavy = ffmpegTwoPass(path, folder, bitrate, FfmpegTools::JobTools);
-        oursWall.push_back(ours.wall);
-        oursCpu.push_back(ours.cpu);
-        ffWall.push_back(ff.wall);
-        ffCpu.push_back(ff.cpu);
-        lightWall.push_back(light.wall);
-        lightCpu.push_back(light.cpu);
-        heavyWall.push_back(heavy.wall);
-        heavyCpu.push_back(heavy.cpu);
+        oursWall.push_back(ours.time.wall);
+        oursCpu.push_back(ours.time.cpu);
+        ffWall.push_back(ff.time.wall);
+        ffCpu.push_back(ff.time.cpu);
+        lightWall.push_back(light.time.wall);
+        lightCpu.push_back(light.time.cpu);
+        heavyWall.push_back(heavy.time.wall);
+        heavyCpu.push_back(heavy.time.cpu);
         std::printf("  round %d: ours %.1f s (cpu %.1f), ffmpeg %.1f s (cpu %.1f), ours light "
                     "%.1f s (cpu %.1f), ffmpeg heavy %.1f s (cpu %.1f)\n",
-                    round + 1, ours.wall, ours.cpu, ff.wall, ff.cpu, light.wall, light.cpu,
-                    heavy.wall, heavy.cpu);
+                    round + 1, ours.time.wall, ours.time.cpu, ff.time.wall, ff.time.cpu,
+                    light.time.wall, light.time.cpu, heavy.time.wall, heavy.time.cpu);
         std::fflush(stdout);
     }
     auto line = [](const char* what, const std::vector<double>& wallA,

@@ -6,9 +6,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <dlfcn.h>
 #include <xvid.h>
 

@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     # build
-    cmake ninja-build g++ binutils pkg-config clang-format
+    cmake ninja-build g++ binutils pkg-config clang-format ccache
     # Qt: the main program, the command-line front end, the platform layer
     qt6-base-dev qt6-multimedia-dev
     # FFmpeg libraries for the companions and the frame grabber
@@ -53,7 +53,15 @@ setup() {
 
 configure_and_build() {
     local dir=$1
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    shift
+    local launcher=()
+    # ccache lets a fresh clone reuse the objects an earlier build of the same sources compiled,
+    # wherever the clone lies: paths are hashed relative to the folder above it.
+    if command -v ccache >/dev/null; then
+        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$PWD")} CCACHE_NOHASHDIR=1
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
     cmake --build "$dir"
 }
 

@@ -24,6 +24,8 @@ execute_process(
         ${sources}
     WORKING_DIRECTORY ${SOURCE_DIR}
     RESULT_VARIABLE result
+    # xgettext warns about every "\r" in a msgid; the program's texts keep their CR LF as the
+    # user sees them, so those warnings say nothing and are shown only when extraction fails.
     ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "xgettext failed: ${errors}")

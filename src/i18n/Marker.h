@@ -1,7 +1,5 @@
 #pragma once
 
-#include "i18n/Translator.h"
-
 #include <QString>
 
 // Markers for the texts a user sees. Each one marks its English text as a msgid for extraction
@@ -31,3 +29,11 @@
 // Translates a singular/plural pair now for `count`; "%d" stays for the caller to fill.
 #define trn_(singular, plural, count)                                                              \
     ::ombrel::i18n::translatePlural(QStringLiteral(singular), QStringLiteral(plural), (count))
+
+namespace ombrel::i18n {
+
+// Through the installed translator (see Translator::install), English when none is installed.
+QString translate(const QString& english);
+QString translatePlural(const QString& singular, const QString& plural, qint64 count);
+
+} // namespace ombrel::i18n

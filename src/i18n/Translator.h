@@ -1,6 +1,7 @@
 #pragma once
 
 #include "i18n/Catalogue.h"
+#include "i18n/Marker.h"
 
 #include <QObject>
 #include <QString>
@@ -63,9 +64,5 @@ private:
     Catalogue program_;
     Catalogue languages_;
 };
-
-// Through the installed translator, English when none is installed.
-QString translate(const QString& english);
-QString translatePlural(const QString& singular, const QString& plural, qint64 count);
 
 } // namespace ombrel::i18n

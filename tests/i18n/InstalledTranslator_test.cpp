@@ -1,4 +1,5 @@
 #include "i18n/Marker.h"
+#include "i18n/Translator.h"
 #include "platform/MessagesInfo.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "cli/InterruptNotifier.h"
 #include "cli/TerminalMessages.h"
 #include "cli/TerminalProgress.h"
+#include "i18n/Marker.h"
 #include "jobs/JobComposer.h"
 #include "jobs/JobPaths.h"
 #include "jobs/JobQueue.h"
@@ -226,7 +227,7 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
     QString output = options_.output;
     if (output.isEmpty()) {
         output = QFileInfo(sourcePath).absolutePath() + u'/' +
-                 proposedOutputName(sourcePath, QStringLiteral("_new"));
+                 proposedOutputName(sourcePath, N_("_new"));
     }
     output = QFileInfo(output).absoluteFilePath();
     if (!acceptOutputChoice(output, QFileInfo(sourcePath).absoluteFilePath(), messages_,

@@ -81,38 +81,37 @@ bool JobComposer::questionYes(const QString& caption, const QString& text) {
 bool JobComposer::checksPass(const CompositionRequest& request, const QString& jobFile) {
     if (QFileInfo::exists(jobFile)) {
         messages_.warning(messages_.translate(
-            QStringLiteral("You have already saved the job with this name.\r\nPlease, choose a "
-                           "different name for your file and job.")));
+            N_("You have already saved the job with this name.\r\nPlease, choose a "
+               "different name for your file and job.")));
         return false;
     }
     if (QFileInfo::exists(request.outputPath) &&
         !questionYes(
-            QStringLiteral("Ombrel - Warning!"),
+            N_("Ombrel - Warning!"),
             messages_
-                .translate(QStringLiteral("The file %s already exists!\r\nDo you really "
-                                          "want to overwrite this file?"))
+                .translate(N_("The file %s already exists!\r\nDo you really "
+                              "want to overwrite this file?"))
                 .replace(QStringLiteral("%s"), QFileInfo(request.outputPath).fileName()))) {
         return false;
     }
     const int target = targetSizeMegabytes(request.targetSizeText);
     if (target == 0) {
-        messages_.warning(
-            messages_.translate(QStringLiteral("First you have to set the desired AVI size.")) +
-            QStringLiteral("   "));
+        messages_.warning(messages_.translate(N_("First you have to set the desired AVI size.")) +
+                          QStringLiteral("   "));
         return false;
     }
     const bool converting = settings_.audioConversionForChecks();
     const double audioSize = audioSizeMB(request.source);
     if (audioSize != 0 && target <= audioSize && !converting) {
         messages_.warning(messages_.translate(
-            QStringLiteral("The target AVI size you have set is smaller than audio size!\r\n"
-                           "Please, choose bigger AVI desired size.")));
+            N_("The target AVI size you have set is smaller than audio size!\r\n"
+               "Please, choose bigger AVI desired size.")));
         return false;
     }
     const double sourceSize = double(request.source.fileSize) / bytesPerMegabyte;
     if (target <= sourceSize / 2 && !converting &&
-        !questionYes(QStringLiteral("Ombrel - Warning"),
-                     messages_.translate(QStringLiteral(
+        !questionYes(N_("Ombrel - Warning"),
+                     messages_.translate(N_(
                          "You have chosen the new AVI size that is over 50% smaller than the "
                          "source size.\r\nIt is recommended to choose a bigger size for your new "
                          "AVI file.\r\nOtherwise you may end with a poor video quality.\r\nDo you "
@@ -120,11 +119,11 @@ bool JobComposer::checksPass(const CompositionRequest& request, const QString& j
         return false;
     }
     if (target >= 2 * sourceSize &&
-        !questionYes(QStringLiteral("Ombrel - Warning!"),
-                     messages_.translate(QStringLiteral(
-                         "You have chosen the new AVI size that is over 100% larger than the "
-                         "source size.\r\nIt may be beyond XviD possibilities to create such a "
-                         "large file!\r\nDo you want to continue?")))) {
+        !questionYes(N_("Ombrel - Warning!"),
+                     messages_.translate(
+                         N_("You have chosen the new AVI size that is over 100% larger than the "
+                            "source size.\r\nIt may be beyond XviD possibilities to create such a "
+                            "large file!\r\nDo you want to continue?")))) {
         return false;
     }
     const int width =
@@ -204,7 +203,7 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
             if (madeWorkingFolder) {
                 QDir().rmdir(temp);
             }
-            failAfterRowAdded(name, QStringLiteral("Unable to copy the subtitle file:"), error);
+            failAfterRowAdded(name, N_("Unable to copy the subtitle file:"), error);
             result.outcome = CompositionResult::Outcome::Failed;
             return result;
         }
@@ -264,7 +263,7 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
         if (madeWorkingFolder) {
             QDir().rmdir(temp);
         }
-        failAfterRowAdded(name, QStringLiteral("Unable to write the job file:"), error);
+        failAfterRowAdded(name, N_("Unable to write the job file:"), error);
         result.outcome = CompositionResult::Outcome::Failed;
         return result;
     }

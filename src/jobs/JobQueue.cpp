@@ -12,8 +12,8 @@ namespace ombrel {
 
 namespace {
 
-const QString noJobToDeleteText = QStringLiteral(
-    "You didn't choose any job to be deleted!\r\nPlease, select the desired job first.");
+const QString noJobToDeleteText =
+    N_("You didn't choose any job to be deleted!\r\nPlease, select the desired job first.");
 
 // Deleting an aborted job removes its whole working folder, so the folder must be one that a job
 // made: named after an output file with "_Ombrel_temp".
@@ -138,10 +138,10 @@ std::optional<int> JobQueue::rowToStart() {
         }
     }
     const Message oldRoll{
-        QStringLiteral("Ombrel - ") + translated(QStringLiteral("Confirmation!")),
-        translated(QStringLiteral("There is no waiting job in the queue.\r\nDo you want to start "
-                                  "this old roll once again?\r\nIf yes then note that all your "
-                                  "files will be overwritten!")),
+        QStringLiteral("Ombrel - ") + translated(N_("Confirmation!")),
+        translated(N_("There is no waiting job in the queue.\r\nDo you want to start "
+                      "this old roll once again?\r\nIf yes then note that all your "
+                      "files will be overwritten!")),
         MessageIcon::Question, MessageButtons::YesNo};
     if (messages_.ask(oldRoll) != MessageAnswer::Yes || rows_.isEmpty()) {
         return std::nullopt;
@@ -155,10 +155,9 @@ void JobQueue::deleteSelected() {
         return;
     }
     if (hasStatus(selected_, status::running)) {
-        messages_.warning(
-            translated(QStringLiteral("You are not allowed to delete already running job!\r\n"
-                                      "Please, use 'stop' button if you want to abort current "
-                                      "job.")));
+        messages_.warning(translated(N_("You are not allowed to delete already running job!\r\n"
+                                        "Please, use 'stop' button if you want to abort current "
+                                        "job.")));
         return;
     }
     const int row = selected_;
@@ -194,8 +193,8 @@ void JobQueue::deleteSelected() {
 
 void JobQueue::moveUp() {
     if (selected_ < 0) {
-        messages_.warning(translated(QStringLiteral(
-            "You didn't select any job to move up.\r\nPlease, select a desired job first!")));
+        messages_.warning(translated(
+            N_("You didn't select any job to move up.\r\nPlease, select a desired job first!")));
         return;
     }
     if (selected_ == 0) {
@@ -215,8 +214,8 @@ void JobQueue::moveDown() {
         return;
     }
     if (selected_ < 0) {
-        messages_.warning(translated(QStringLiteral(
-            "You didn't select any job to move down.\r\nPlease, select a desired job first!")));
+        messages_.warning(translated(
+            N_("You didn't select any job to move down.\r\nPlease, select a desired job first!")));
         return;
     }
     if (hasStatus(selected_, status::running) || hasStatus(selected_, status::done)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Marker.h"
 #include "pipeline/PipelineQueue.h"
 
 #include <QList>
@@ -13,11 +14,11 @@ class MessagesInfo;
 
 // The status words of a job, in English; the lists show their translations.
 namespace status {
-inline constexpr char waiting[] = "waiting...";
-inline constexpr char running[] = "running...";
-inline constexpr char done[] = "done";
-inline constexpr char failed[] = "failed";
-inline constexpr char aborted[] = "aborted";
+inline constexpr char waiting[] = NL_("waiting...");
+inline constexpr char running[] = NL_("running...");
+inline constexpr char done[] = NL_("done");
+inline constexpr char failed[] = NL_("failed");
+inline constexpr char aborted[] = NL_("aborted");
 } // namespace status
 
 // The queue page's buttons that follow the queue: "Start", and "Delete", "Up" and "Down" together.

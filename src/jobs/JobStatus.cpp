@@ -1,5 +1,7 @@
 #include "jobs/JobStatus.h"
 
+#include "i18n/Marker.h"
+
 #include <array>
 #include <utility>
 
@@ -8,11 +10,11 @@ namespace ombrel {
 namespace {
 
 constexpr std::array<std::pair<JobStatus, const char*>, 5> words{{
-    {JobStatus::Waiting, "waiting..."},
-    {JobStatus::Running, "running..."},
-    {JobStatus::Done, "done"},
-    {JobStatus::Failed, "failed"},
-    {JobStatus::Aborted, "aborted"},
+    {JobStatus::Waiting, NL_("waiting...")},
+    {JobStatus::Running, NL_("running...")},
+    {JobStatus::Done, NL_("done")},
+    {JobStatus::Failed, NL_("failed")},
+    {JobStatus::Aborted, NL_("aborted")},
 }};
 
 } // namespace

@@ -27,19 +27,18 @@ QString uncarriablePathWarning(MessagesInfo& messages, const QString& path) {
     QString shown = path;
     shown.replace(u'\r', u' ').replace(u'\n', u' ');
     return messages
-        .translate(QStringLiteral(
-            "The path %s contains a double quote or a line break.\r\nOmbrel cannot pass such a "
-            "path to the programs it runs. Please, rename the file or choose a different one."))
+        .translate(
+            N_("The path %s contains a double quote or a line break.\r\nOmbrel cannot pass such a "
+               "path to the programs it runs. Please, rename the file or choose a different one."))
         .replace(QStringLiteral("%s"), shown);
 }
 
 std::optional<QString> acceptOutputChoice(const QString& chosenPath, const QString& sourcePath,
                                           MessagesInfo& messages, Registry& settings) {
     if (!sourcePath.isEmpty() && chosenPath == sourcePath) {
-        messages.warning(
-            messages.translate(QStringLiteral("Your source and target files have the same "
-                                              "names.\r\nPlease, use a different name for your "
-                                              "output!")));
+        messages.warning(messages.translate(N_("Your source and target files have the same "
+                                               "names.\r\nPlease, use a different name for your "
+                                               "output!")));
         return std::nullopt;
     }
     if (!pathCarriable(chosenPath)) {

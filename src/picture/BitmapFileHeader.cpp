@@ -55,14 +55,14 @@ std::optional<BitmapFileHeader> readBitmapFileHeader(const QString& path, Messag
     case BitmapProblem::None:
         break;
     case BitmapProblem::NotBitmap:
-        messages.warning(messages.translate(QStringLiteral("The file is not a valid bitmap!")));
+        messages.warning(messages.translate(N_("The file is not a valid bitmap!")));
         break;
     case BitmapProblem::TooShort:
-        messages.error(messages.translate(QStringLiteral("The bitmap file ends too early:")) +
+        messages.error(messages.translate(N_("The bitmap file ends too early:")) +
                        QStringLiteral("\r\n") + path);
         break;
     case BitmapProblem::Unreadable:
-        messages.error(messages.translate(QStringLiteral("Unable to read the bitmap file:")) +
+        messages.error(messages.translate(N_("Unable to read the bitmap file:")) +
                        QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + reading.reason);
         break;
     }

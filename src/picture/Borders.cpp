@@ -21,11 +21,11 @@ bool bordersCheck(bool bordersEnabled, int width, int height, MessagesInfo& mess
     if (!bordersEnabled || height <= 0 || double(width) / double(height) >= 1.3) {
         return true;
     }
-    const MessageAnswer answer = messages.ask(
-        {messages.translate(QStringLiteral("Ombrel - Warning!")),
-         messages.translate(QStringLiteral("Aspect ratio is lower than 1.333...\r\nDo you really "
-                                           "want to add borders to your movie?")),
-         MessageIcon::Warning, MessageButtons::YesNo});
+    const MessageAnswer answer =
+        messages.ask({messages.translate(N_("Ombrel - Warning!")),
+                      messages.translate(N_("Aspect ratio is lower than 1.333...\r\nDo you really "
+                                            "want to add borders to your movie?")),
+                      MessageIcon::Warning, MessageButtons::YesNo});
     return answer == MessageAnswer::Yes;
 }
 

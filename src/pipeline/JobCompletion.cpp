@@ -36,9 +36,9 @@ bool sameFile(const QString& a, const QString& b) {
 } // namespace
 
 QueueSummary summariseQueue(const PipelineQueue& queue, const MessagesInfo& messages) {
-    const QString done = messages.translate(QStringLiteral("done"));
-    const QString aborted = messages.translate(QStringLiteral("aborted"));
-    const QString failed = messages.translate(QStringLiteral("failed"));
+    const QString done = messages.translate(N_("done"));
+    const QString aborted = messages.translate(N_("aborted"));
+    const QString failed = messages.translate(N_("failed"));
     QueueSummary summary;
     for (int row = 0; row < queue.rowCount(); ++row) {
         const QString status = queue.statusTextAt(row);
@@ -52,14 +52,14 @@ QueueSummary summariseQueue(const PipelineQueue& queue, const MessagesInfo& mess
 QString queueSummaryText(const QueueSummary& summary, const MessagesInfo& messages,
                          const PluralTranslate& plural) {
     return QStringList{
-        QStringLiteral("    ") + messages.translate(QStringLiteral("Ombrel finished all jobs!")),
+        QStringLiteral("    ") + messages.translate(N_("Ombrel finished all jobs!")),
         QStringLiteral(" "),
-        messages.translate(QStringLiteral("Summary:")),
-        pluralForm(plural, "%d file failed", "%d files failed", summary.failed),
-        pluralForm(plural, "%d file aborted", "%d files aborted", summary.aborted),
-        pluralForm(plural, "%d file recompressed", "%d files recompressed", summary.done),
+        messages.translate(N_("Summary:")),
+        pluralForm(plural, NP_("%d file failed", "%d files failed"), summary.failed),
+        pluralForm(plural, NP_("%d file aborted", "%d files aborted"), summary.aborted),
+        pluralForm(plural, NP_("%d file recompressed", "%d files recompressed"), summary.done),
         QStringLiteral(" "),
-        messages.translate(QStringLiteral("Thanks for using Ombrel :)")),
+        messages.translate(N_("Thanks for using Ombrel :)")),
     }
         .join(u'\n');
 }

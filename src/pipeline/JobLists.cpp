@@ -1,5 +1,6 @@
 #include "pipeline/JobLists.h"
 
+#include "i18n/Marker.h"
 #include "jobs/JobFile.h"
 #include "pipeline/JobListEscape.h"
 #include "platform/TextFile.h"
@@ -29,8 +30,8 @@ QString lookUp(const JobListTranslate& translate, const char* english) {
 QStringList frame(const char* jobName, const QString& input, const QString& output,
                   const QStringList& script, const JobListTranslate& translate) {
     QStringList lines{
-        lookUp(translate, "// VirtualDub job list (Sylia script format)"),
-        lookUp(translate, "// This is a program generated file -- edit at your own risk."),
+        lookUp(translate, NL_("// VirtualDub job list (Sylia script format)")),
+        lookUp(translate, NL_("// This is a program generated file -- edit at your own risk.")),
         QStringLiteral("//"),
         QStringLiteral("// $numjobs 1"),
         QStringLiteral("//"),

@@ -41,8 +41,8 @@ void JobPipeline::startJob(const QString& jobFilePath) {
 
 void JobPipeline::TntButton5Click() {
     MessagesInfo& messages = *host_.messages;
-    if (messages.question(messages.translate(QStringLiteral(
-            "Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
+    if (messages.question(messages.translate(
+            N_("Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
         abort_job();
     }
 }
@@ -58,8 +58,8 @@ void JobPipeline::abort_job() {
     driver.setJobStatus(QStringLiteral("aborted"));
 
     if (!driver.app_closing &&
-        messages.question(messages.translate(QStringLiteral(
-            "Do you want to remove this job from the queue?"))) == MessageAnswer::Yes) {
+        messages.question(messages.translate(
+            N_("Do you want to remove this job from the queue?"))) == MessageAnswer::Yes) {
         const int row = queue.rowOfJob(driver.jobName());
         if (row >= 0) {
             queue.removeRow(row);
@@ -82,7 +82,7 @@ void JobPipeline::abort_job() {
     driver.JvgStringContainer1.message(QStringLiteral("Job aborted by user."));
     driver.JvgStringContainer1.emptyLine();
     driver.saveLog();
-    host_.notices->showNotice(messages.translate(QStringLiteral("Job aborted by user!")));
+    host_.notices->showNotice(messages.translate(N_("Job aborted by user!")));
 }
 
 } // namespace ombrel

@@ -96,19 +96,17 @@ void StageDriver::connectComponent(ProcessComponent& component,
 void StageDriver::start(QObject* /*sender*/) {
     MessagesInfo& messages = *host_.messages;
     if (!host_.tools->xvidCodecFound()) {
-        messages.warning(
-            messages.translate(QStringLiteral("XviD codec was not found in your OS!")) +
-            QStringLiteral("\r\n") +
-            messages.translate(QStringLiteral("Ombrel is unable to work without XviD.")) +
-            QStringLiteral("  "));
+        messages.warning(messages.translate(N_("XviD codec was not found in your OS!")) +
+                         QStringLiteral("\r\n") +
+                         messages.translate(N_("Ombrel is unable to work without XviD.")) +
+                         QStringLiteral("  "));
         return;
     }
     if (!host_.tools->avisynthFound()) {
-        messages.warning(
-            messages.translate(QStringLiteral("AviSynth was not found in your OS!")) +
-            QStringLiteral("\r\n") +
-            messages.translate(QStringLiteral("Ombrel is unable to work without AviSynth.")) +
-            QStringLiteral("  "));
+        messages.warning(messages.translate(N_("AviSynth was not found in your OS!")) +
+                         QStringLiteral("\r\n") +
+                         messages.translate(N_("Ombrel is unable to work without AviSynth.")) +
+                         QStringLiteral("  "));
         return;
     }
     ++jobSerial_;
@@ -499,7 +497,7 @@ bool StageDriver::saveLog() {
     if (!logFailureReported_) {
         logFailureReported_ = true;
         MessagesInfo& messages = *host_.messages;
-        messages.error(messages.translate(QStringLiteral("Unable to write the job log:")) +
+        messages.error(messages.translate(N_("Unable to write the job log:")) +
                        QStringLiteral("\r\n") + error);
     }
     return false;

@@ -1,9 +1,11 @@
 #include "platform/MessagesInfo.h"
 
+#include "i18n/Translator.h"
+
 namespace ombrel {
 
 QString MessagesInfo::translate(const QString& english) const {
-    return translate_ ? translate_(english) : english;
+    return translate_ ? translate_(english) : i18n::translate(english);
 }
 
 MessageAnswer MessagesInfo::standard(const char* caption, const QString& text, MessageIcon icon,
@@ -12,23 +14,24 @@ MessageAnswer MessagesInfo::standard(const char* caption, const QString& text, M
 }
 
 MessageAnswer MessagesInfo::warning(const QString& text) {
-    return standard("Ombrel - Warning!", text, MessageIcon::Warning, MessageButtons::Ok);
+    return standard(NL_("Ombrel - Warning!"), text, MessageIcon::Warning, MessageButtons::Ok);
 }
 
 MessageAnswer MessagesInfo::information(const QString& text) {
-    return standard("Ombrel - Information!", text, MessageIcon::Information, MessageButtons::Ok);
+    return standard(NL_("Ombrel - Information!"), text, MessageIcon::Information,
+                    MessageButtons::Ok);
 }
 
 MessageAnswer MessagesInfo::error(const QString& text) {
-    return standard("Ombrel - Error!", text, MessageIcon::Error, MessageButtons::Ok);
+    return standard(NL_("Ombrel - Error!"), text, MessageIcon::Error, MessageButtons::Ok);
 }
 
 MessageAnswer MessagesInfo::question(const QString& text) {
-    return standard("Ombrel - Question!", text, MessageIcon::Question, MessageButtons::YesNo);
+    return standard(NL_("Ombrel - Question!"), text, MessageIcon::Question, MessageButtons::YesNo);
 }
 
 MessageAnswer MessagesInfo::news(const QString& text) {
-    return standard("Ombrel - News!", text, MessageIcon::Information, MessageButtons::YesNo);
+    return standard(NL_("Ombrel - News!"), text, MessageIcon::Information, MessageButtons::YesNo);
 }
 
 ScriptedMessages::ScriptedMessages(QList<MessageAnswer> answers, MessageAnswer questionFallback)

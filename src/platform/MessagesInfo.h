@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/Marker.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -19,9 +21,9 @@ struct Message {
 };
 
 // The program's message boxes. The five standard boxes pass their English caption through the
-// caption lookup (the interface language) and show the already translated text; a Part's own
-// question is asked with `ask`. The windows show real boxes; the command line and the tests
-// answer through ScriptedMessages.
+// caption lookup (the installed translator's language unless a lookup is set) and show the
+// already translated text; any other box is asked with `ask`. The windows show real boxes; the
+// command line and the tests answer through ScriptedMessages.
 class MessagesInfo {
 public:
     using Translate = std::function<QString(const QString&)>;

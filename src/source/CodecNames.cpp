@@ -1,5 +1,7 @@
 #include "source/CodecNames.h"
 
+#include "i18n/Marker.h"
+
 #include <array>
 
 namespace ombrel {
@@ -12,37 +14,37 @@ struct CodecName {
 };
 
 constexpr std::array codecNames{
-    CodecName{"divx", "DivX"},
-    CodecName{"dx50", "DivX"},
-    CodecName{"div5", "DivX"},
-    CodecName{"div4", "DivX;-) v3 Fast"},
-    CodecName{"div3", "DivX;-) v3 Low"},
-    CodecName{"mp2v", "Microsoft MPEG-4 v1"},
-    CodecName{"mp42", "Microsoft MPEG-4 v2"},
-    CodecName{"mp43", "Microsoft MPEG-4 v3"},
-    CodecName{"wmv1", "WMV 7"},
-    CodecName{"wmv2", "WMV 8"},
-    CodecName{"wmv3", "WMV 9"},
-    CodecName{"vp62", "VP 6.2.x.x"},
-    CodecName{"dvsd", "DV"},
-    CodecName{"mjpg", "Motion JPEG"},
-    CodecName{"mjpa", "Morgan MJPEG"},
-    CodecName{"mjpb", "Morgan MJPEG"},
-    CodecName{"dib ", "Independent bitmap"},
-    CodecName{"ljpg", "Lossless JPEG"},
-    CodecName{"hfyu", "HuffYUV"},
-    CodecName{"cvid", "Cinepak"},
-    CodecName{"fvfw", "ffVfW"},
-    CodecName{"hdx4", "HDX4"},
-    CodecName{"mp4v", "MPEG-4 Part 2"},
-    CodecName{"xvid", "XviD"},
-    CodecName{"xvix", "XviD"},
-    CodecName{"x264", "H264/AVC"},
-    CodecName{"avc1", "H264/AVC"},
-    CodecName{"h264", "H264/AVC"},
-    CodecName{"3iv1", "3ivx"},
-    CodecName{"3iv2", "3ivx"},
-    CodecName{"3ivx", "3ivx"},
+    CodecName{"divx", NL_("DivX")},
+    CodecName{"dx50", NL_("DivX")},
+    CodecName{"div5", NL_("DivX")},
+    CodecName{"div4", NL_("DivX;-) v3 Fast")},
+    CodecName{"div3", NL_("DivX;-) v3 Low")},
+    CodecName{"mp2v", NL_("Microsoft MPEG-4 v1")},
+    CodecName{"mp42", NL_("Microsoft MPEG-4 v2")},
+    CodecName{"mp43", NL_("Microsoft MPEG-4 v3")},
+    CodecName{"wmv1", NL_("WMV 7")},
+    CodecName{"wmv2", NL_("WMV 8")},
+    CodecName{"wmv3", NL_("WMV 9")},
+    CodecName{"vp62", NL_("VP 6.2.x.x")},
+    CodecName{"dvsd", NL_("DV")},
+    CodecName{"mjpg", NL_("Motion JPEG")},
+    CodecName{"mjpa", NL_("Morgan MJPEG")},
+    CodecName{"mjpb", NL_("Morgan MJPEG")},
+    CodecName{"dib ", NL_("Independent bitmap")},
+    CodecName{"ljpg", NL_("Lossless JPEG")},
+    CodecName{"hfyu", NL_("HuffYUV")},
+    CodecName{"cvid", NL_("Cinepak")},
+    CodecName{"fvfw", NL_("ffVfW")},
+    CodecName{"hdx4", NL_("HDX4")},
+    CodecName{"mp4v", NL_("MPEG-4 Part 2")},
+    CodecName{"xvid", NL_("XviD")},
+    CodecName{"xvix", NL_("XviD")},
+    CodecName{"x264", NL_("H264/AVC")},
+    CodecName{"avc1", NL_("H264/AVC")},
+    CodecName{"h264", NL_("H264/AVC")},
+    CodecName{"3iv1", NL_("3ivx")},
+    CodecName{"3iv2", NL_("3ivx")},
+    CodecName{"3ivx", NL_("3ivx")},
 };
 
 // Only ASCII letters change case: a handler code is bytes, not text in any language.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Marker.h"
 #include "source/ByteSource.h"
 #include "source/SourceProperties.h"
 
@@ -10,10 +11,10 @@ namespace ombrel {
 
 // The texts of the refusals. They are English catalogue keys: the window shows their
 // translations in the box named beside them.
-inline constexpr char notValidAviText[] = "It is not a valid AVI file!        ";
-inline constexpr char unsupportedAudioText[] = "This file contains unsupported audio format!";
+inline constexpr char notValidAviText[] = NL_("It is not a valid AVI file!        ");
+inline constexpr char unsupportedAudioText[] = NL_("This file contains unsupported audio format!");
 inline constexpr char tooManyAudioStreamsText[] =
-    "Files with more than two audio streams are not supported.";
+    NL_("Files with more than two audio streams are not supported.");
 
 // Why a file cannot be loaded, and how the user is told.
 struct SourceRefusal {

@@ -1,5 +1,6 @@
 #include "subtitles/SubtitleFileCheck.h"
 
+#include "i18n/Marker.h"
 #include "subtitles/SubtitleText.h"
 
 #include <QFileInfo>
@@ -10,7 +11,7 @@ SubtitleFileCheck checkSubtitleFile(const QString& path) {
     SubtitleFileCheck check;
     const std::optional<QStringList> lines = readSubtitleLines(path);
     if (!lines || lines->size() < 2) {
-        check.refusal = QStringLiteral("This file has invalid format!");
+        check.refusal = N_("This file has invalid format!");
         return check;
     }
     const QString name = QFileInfo(path).fileName();
@@ -27,7 +28,7 @@ SubtitleFileCheck checkSubtitleFile(const QString& path) {
         format = format || lines->at(i).contains(QStringLiteral("Format: Name,"));
     }
     if (!dialogue || !format) {
-        check.refusal = QStringLiteral("This is not valid SubStation Alpha file!");
+        check.refusal = N_("This is not valid SubStation Alpha file!");
         return check;
     }
     check.accepted = true;

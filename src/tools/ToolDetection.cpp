@@ -42,15 +42,15 @@ ToolBox detectVirtualDubMod(Registry& settings, const VirtualDubModSearchFolders
 std::optional<ToolBox> setVirtualDubModPath(const QString& chosenPath, Registry& settings,
                                             MessagesInfo& messages) {
     if (QFileInfo(chosenPath).fileName() != QString::fromLatin1(virtualDubModFileName)) {
-        messages.warning(messages.translate(
-            QStringLiteral("You set a path to an incorrect file.\r\nOnly VirtualDubMod is "
-                           "acceptable here!")));
+        messages.warning(
+            messages.translate(N_("You set a path to an incorrect file.\r\nOnly VirtualDubMod is "
+                                  "acceptable here!")));
         return std::nullopt;
     }
     if (!passesVirtualDubModVersionTest(chosenPath)) {
         messages.warning(
             messages
-                .translate(QStringLiteral(
+                .translate(N_(
                     "You set a path to version %s of VirtualDubMod.\r\nOnly versions 1.5.10.1 and "
                     "newer of VirtualDubMod are acceptable here!"))
                 .replace(QStringLiteral("%s"), TFileVersionInfo(chosenPath).productVersion()));
@@ -65,7 +65,7 @@ ToolBox detectXviDBox(MessagesInfo& messages, const QStringList& libraryFolders,
                       const QString& xvidFolder) {
     const XvidDetection detection = detectXvid(libraryFolders, xvidFolder);
     if (!detection.found) {
-        messages.warning(messages.translate(QStringLiteral("XviD was not found in your system!")));
+        messages.warning(messages.translate(N_("XviD was not found in your system!")));
         return ToolBox::missing();
     }
     ToolBox box = ToolBox::present(detection.versionText);
@@ -102,8 +102,7 @@ QString findFrameServer(const QStringList& folders) {
 ToolBox detectAviSynthBox(MessagesInfo& messages, const QStringList& folders) {
     const QString path = findFrameServer(folders);
     if (path.isEmpty()) {
-        messages.warning(
-            messages.translate(QStringLiteral("AviSynth was not found in your system!")));
+        messages.warning(messages.translate(N_("AviSynth was not found in your system!")));
         return ToolBox::missing();
     }
     const QString version = TFileVersionInfo(path).fileVersion(TFileVersionInfo::fourNumbers);

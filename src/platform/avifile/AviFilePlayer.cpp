@@ -1,14 +1,16 @@
 #include "platform/avifile/AviFilePlayer.h"
 
+#include "i18n/Marker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace ombrel {
 
-const QString TAviPlayer::kNoRgbDecoderWarning = QStringLiteral(
-    "No suitable compressor could be found to give RGB32 images.\rIf the video does not appear "
-    "in the video window, recompress.");
+const QString TAviPlayer::kNoRgbDecoderWarning =
+    N_("No suitable compressor could be found to give RGB32 images.\rIf the video does not appear "
+       "in the video window, recompress.");
 
 void Bitmap24::setSize(int newWidth, int newHeight) {
     width = std::max(newWidth, 0);
@@ -90,8 +92,8 @@ void TAviPlayer::OpenStream() {
     if (!FrameDecoder) {
         FrameDecoder = Stream->getFrameOpen(nullptr);
         if (FrameDecoder && messages_) {
-            messages_->ask(Message{QStringLiteral("Warning"), kNoRgbDecoderWarning,
-                                   MessageIcon::Warning, MessageButtons::Ok});
+            messages_->ask(Message{N_("Warning"), kNoRgbDecoderWarning, MessageIcon::Warning,
+                                   MessageButtons::Ok});
         }
     }
     if (FrameDecoder) {

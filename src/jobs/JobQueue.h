@@ -22,6 +22,8 @@ class MessagesInfo;
 //
 // The selection belongs to the view: "Delete", "Up" and "Down" act on the row the view passes and
 // answer the row the view selects afterwards.
+//
+// The logic libraries build without moc, so the queue declares no signals beyond the model's.
 class JobQueue : public QAbstractTableModel, public PipelineQueue {
 public:
     enum Column { JobNameColumn, StatusColumn, ColumnCount };
@@ -80,6 +82,8 @@ public:
     void retranslate();
 
     // The queue page's buttons for this queue, with or without a job running (the driver knows).
+    // They change only with a model signal, a job file written by a composition the front end
+    // asked for, or a job's start or end: front ends read them again after each.
     QueueButtonStates buttonStates(bool jobRunning) const;
 
     // --- What the user does on the "Queue" page ---

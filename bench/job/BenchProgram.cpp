@@ -4,12 +4,12 @@ namespace ombrel {
 
 void BenchProgram::setRow(const QString& jobName) {
     jobName_ = jobName;
-    status_ = QStringLiteral("waiting...");
+    status_ = JobStatus::Waiting;
 }
 
-void BenchProgram::setJobStatus(const QString& jobName, const QString& englishStatus) {
+void BenchProgram::setJobStatus(const QString& jobName, JobStatus status) {
     if (jobName == jobName_) {
-        status_ = englishStatus;
+        status_ = status;
     }
 }
 

@@ -15,14 +15,15 @@ class BenchProgram : public PipelineQueue,
                      public PipelineNotices {
 public:
     void setRow(const QString& jobName);
-    QString status() const { return status_; }
+    QString status() const { return englishStatusWord(status_); }
     bool idle() const { return startEnabled_ && !stopEnabled_; }
 
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override;
+    void setJobStatus(const QString& jobName, JobStatus status) override;
     int rowOfJob(const QString& jobName) const override;
-    int rowCount() const override { return 1; }
+    int jobCount() const override { return 1; }
     QString jobNameAt(int) const override { return jobName_; }
-    QString statusTextAt(int) const override { return status_; }
+    JobStatus statusAt(int) const override { return status_; }
+    QString statusTextAt(int) const override { return status(); }
     void removeRow(int) override {}
     void refreshJobsListing() override {}
     bool shutDownWhenDone() const override { return false; }
@@ -38,7 +39,7 @@ public:
 
 private:
     QString jobName_;
-    QString status_;
+    JobStatus status_ = JobStatus::Waiting;
     bool startEnabled_ = true;
     bool stopEnabled_ = false;
     QStringList notices_;

@@ -66,15 +66,15 @@ public:
     using JobQueue::JobQueue;
     std::function<void(const QString&, const QString&)> onStatus;
 
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override {
-        JobQueue::setJobStatus(jobName, englishStatus);
+    void setJobStatus(const QString& jobName, JobStatus status) override {
+        JobQueue::setJobStatus(jobName, status);
         if (onStatus) {
-            onStatus(jobName, englishStatus);
+            onStatus(jobName, englishStatusWord(status));
         }
     }
 };
 
-struct NoButtons : QueueButtons, QueueControls {
+struct NoButtons : QueueButtons {
     void setStartEnabled(bool) override {}
     void setStopEnabled(bool) override {}
     void setEditingEnabled(bool) override {}
@@ -362,28 +362,28 @@ int EncodeRun::run() {
                      << folders::applicationData() << '\n';
         return Failure;
     }
-    queue_ = std::make_unique<TerminalQueue>(messages_, jobsFolder_->path(), &buttons_);
+    queue_ = std::make_unique<TerminalQueue>(messages_, jobsFolder_->path());
     queue_->setShutDownWhenDone(options_.shutdown);
     JobComposer composer(messages_, settings_, *queue_, NumberFormat::system());
     int refused = 0;
     for (const QString& source : options_.sources) {
         refused += composeJob(source, composer) ? 0 : 1;
     }
-    if (queue_->rowCount() == 0) {
+    if (queue_->jobCount() == 0) {
         context_.err << "ombrel-cli: encode: no job to run\n";
         return Failure;
     }
     runQueue();
 
     int done = 0;
-    for (int row = 0; row < queue_->rowCount(); ++row) {
+    for (int row = 0; row < queue_->jobCount(); ++row) {
         done += queue_->englishStatusAt(row) == u"done" ? 1 : 0;
     }
     say(QStringLiteral("%1 of %2 jobs done%3")
             .arg(done)
             .arg(options_.sources.size())
             .arg(refused > 0 ? QStringLiteral(", %1 refused").arg(refused) : QString()));
-    return refused == 0 && done == queue_->rowCount() ? Success : Failure;
+    return refused == 0 && done == queue_->jobCount() ? Success : Failure;
 }
 
 } // namespace

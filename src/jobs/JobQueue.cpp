@@ -32,34 +32,59 @@ bool removeIfEmpty(const QString& folder) {
 
 } // namespace
 
-JobQueue::JobQueue(MessagesInfo& messages, QString jobsFolder, QueueControls* buttons)
-    : messages_(messages), jobsFolder_(std::move(jobsFolder)), buttons_(buttons) {}
+JobQueue::JobQueue(MessagesInfo& messages, QString jobsFolder, QObject* parent)
+    : QAbstractTableModel(parent), messages_(messages), jobsFolder_(std::move(jobsFolder)) {}
 
 QString JobQueue::translated(const QString& english) const {
     return messages_.translate(english);
+}
+
+QString JobQueue::shownWord(JobStatus status) const {
+    return translated(englishStatusWord(status));
 }
 
 QString JobQueue::jobFileOf(int row) const {
     return jobsFolder_ + u'/' + jobNameAt(row) + QStringLiteral(".job");
 }
 
-void JobQueue::addWaitingJob(const QString& jobName) {
-    const QString waiting = QString::fromLatin1(status::waiting);
-    rows_.append({jobName, translated(waiting), waiting});
-    if (buttons_) {
-        buttons_->setEditingEnabled(true);
+int JobQueue::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : jobCount();
+}
+
+int JobQueue::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant JobQueue::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.parent().isValid() || !hasRow(index.row())) {
+        return {};
+    }
+    const Row& row = rows_[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() == JobNameColumn ? row.jobName : shownWord(row.status);
+    case StatusRole:
+        return int(row.status);
+    case EnglishStatusRole:
+        return englishStatusWord(row.status);
+    default:
+        return {};
     }
 }
 
+void JobQueue::addWaitingJob(const QString& jobName) {
+    beginInsertRows({}, jobCount(), jobCount());
+    rows_.append({jobName, JobStatus::Waiting});
+    endInsertRows();
+}
+
 void JobQueue::jobFileWritten() {
-    if (buttons_) {
-        buttons_->setStartEnabled(true);
-    }
+    jobAddedSinceStart_ = true;
     refreshJobsListing();
 }
 
 int JobQueue::rowOfJob(const QString& jobName) const {
-    for (int row = 0; row < rowCount(); ++row) {
+    for (int row = 0; row < jobCount(); ++row) {
         if (rows_[row].jobName == jobName) {
             return row;
         }
@@ -68,40 +93,41 @@ int JobQueue::rowOfJob(const QString& jobName) const {
 }
 
 QString JobQueue::jobNameAt(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[row].jobName : QString();
+    return hasRow(row) ? rows_[row].jobName : QString();
+}
+
+JobStatus JobQueue::statusAt(int row) const {
+    return hasRow(row) ? rows_[row].status : JobStatus::Waiting;
 }
 
 QString JobQueue::statusTextAt(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[row].status : QString();
+    return hasRow(row) ? shownWord(rows_[row].status) : QString();
 }
 
 QString JobQueue::englishStatusAt(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[row].englishStatus : QString();
+    return hasRow(row) ? englishStatusWord(rows_[row].status) : QString();
 }
 
-void JobQueue::setJobStatus(const QString& jobName, const QString& englishStatus) {
-    setRowStatus(rowOfJob(jobName), englishStatus);
-}
-
-void JobQueue::setRowStatus(int row, const QString& englishStatus) {
-    if (row < 0 || row >= rowCount()) {
+void JobQueue::setJobStatus(const QString& jobName, JobStatus status) {
+    if (status == JobStatus::Running) {
+        jobAddedSinceStart_ = false;
+    }
+    const int row = rowOfJob(jobName);
+    if (row < 0) {
         return;
     }
-    rows_[row].status = translated(englishStatus);
-    rows_[row].englishStatus = englishStatus;
+    rows_[row].status = status;
+    const QModelIndex first = index(row, 0);
+    emit dataChanged(first, first.siblingAtColumn(StatusColumn));
 }
 
 void JobQueue::removeRow(int row) {
-    if (row < 0 || row >= rowCount()) {
+    if (!hasRow(row)) {
         return;
     }
+    beginRemoveRows({}, row, row);
     rows_.removeAt(row);
-    if (selected_ >= rowCount()) {
-        selected_ = rowCount() - 1;
-    }
-    if (rows_.isEmpty()) {
-        enableButtons(false);
-    }
+    endRemoveRows();
 }
 
 void JobQueue::refreshJobsListing() {
@@ -110,30 +136,23 @@ void JobQueue::refreshJobsListing() {
 }
 
 void JobQueue::retranslate() {
-    for (Row& row : rows_) {
-        row.status = translated(row.englishStatus);
+    if (jobCount() > 0) {
+        emit dataChanged(index(0, StatusColumn), index(jobCount() - 1, StatusColumn),
+                         {Qt::DisplayRole});
     }
 }
 
-void JobQueue::selectRow(int row) {
-    selected_ = row >= 0 && row < rowCount() ? row : -1;
+QueueButtonStates JobQueue::buttonStates(bool jobRunning) const {
+    return queueButtonStates({jobCount(), jobRunning, jobAddedSinceStart_});
 }
 
-bool JobQueue::hasStatus(int row, const char* english) const {
-    return rows_[row].status == translated(QString::fromLatin1(english));
-}
-
-void JobQueue::enableButtons(bool on) {
-    if (!buttons_) {
-        return;
-    }
-    buttons_->setStartEnabled(on);
-    buttons_->setEditingEnabled(on);
+bool JobQueue::isRunningOrDone(int row) const {
+    return rows_[row].status == JobStatus::Running || rows_[row].status == JobStatus::Done;
 }
 
 std::optional<int> JobQueue::rowToStart() {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (hasStatus(row, status::waiting)) {
+    for (int row = 0; row < jobCount(); ++row) {
+        if (rows_[row].status == JobStatus::Waiting) {
             return row;
         }
     }
@@ -149,23 +168,22 @@ std::optional<int> JobQueue::rowToStart() {
     return 0;
 }
 
-void JobQueue::deleteSelected() {
-    if (selected_ < 0) {
+int JobQueue::deleteJob(int row) {
+    if (!hasRow(row)) {
         messages_.warning(translated(noJobToDeleteText));
-        return;
+        return -1;
     }
-    if (hasStatus(selected_, status::running)) {
+    if (rows_[row].status == JobStatus::Running) {
         messages_.warning(translated(N_("You are not allowed to delete already running job!\r\n"
                                         "Please, use 'stop' button if you want to abort current "
                                         "job.")));
-        return;
+        return row;
     }
-    const int row = selected_;
     const QString jobFile = jobFileOf(row);
     QFile file(jobFile);
     if (file.exists() && !file.open(QIODevice::ReadOnly)) {
         messages_.warning(translated(noJobToDeleteText));
-        return;
+        return row;
     }
     file.close();
     const QStringList lines = readJobFileLines(jobFile);
@@ -175,61 +193,57 @@ void JobQueue::deleteSelected() {
         QFile::remove(subtitlesCopy);
         removeIfEmpty(workingFolder.isEmpty() ? QFileInfo(subtitlesCopy).path() : workingFolder);
     }
-    if (hasStatus(row, status::aborted) && !workingFolder.isEmpty() &&
+    if (rows_[row].status == JobStatus::Aborted && !workingFolder.isEmpty() &&
         isWorkingFolder(workingFolder)) {
         silentDelete(workingFolder);
     }
     if (file.exists() && !QFile::remove(jobFile)) {
         messages_.warning(translated(noJobToDeleteText));
-        return;
+        return row;
     }
     refreshJobsListing();
-    rows_.removeAt(row);
-    selected_ = rows_.isEmpty() ? -1 : std::max(row - 1, 0);
-    if (rows_.isEmpty()) {
-        enableButtons(false);
-    }
+    removeRow(row);
+    return rows_.isEmpty() ? -1 : std::max(row - 1, 0);
 }
 
-void JobQueue::moveUp() {
-    if (selected_ < 0) {
+int JobQueue::moveJobUp(int row) {
+    if (!hasRow(row)) {
         messages_.warning(translated(
             N_("You didn't select any job to move up.\r\nPlease, select a desired job first!")));
-        return;
+        return -1;
     }
-    if (selected_ == 0) {
-        return;
+    if (row == 0 || isRunningOrDone(row) || isRunningOrDone(row - 1)) {
+        return row;
     }
-    for (const int row : {selected_, selected_ - 1}) {
-        if (hasStatus(row, status::running) || hasStatus(row, status::done)) {
-            return;
-        }
-    }
-    swapRows(selected_, selected_ - 1);
-    --selected_;
+    moveRow(row, row - 1);
+    return row - 1;
 }
 
-void JobQueue::moveDown() {
-    if (selected_ == rowCount() - 1) {
-        return;
+int JobQueue::moveJobDown(int row) {
+    if (row == jobCount() - 1) {
+        return row;
     }
-    if (selected_ < 0) {
+    if (!hasRow(row)) {
         messages_.warning(translated(
             N_("You didn't select any job to move down.\r\nPlease, select a desired job first!")));
-        return;
+        return -1;
     }
-    if (hasStatus(selected_, status::running) || hasStatus(selected_, status::done)) {
-        return;
+    // The row below is not looked at: a waiting row may pass a done one downwards.
+    if (isRunningOrDone(row)) {
+        return row;
     }
-    swapRows(selected_, selected_ + 1);
-    ++selected_;
+    moveRow(row, row + 1);
+    return row + 1;
 }
 
-void JobQueue::swapRows(int a, int b) {
-    rows_.swapItemsAt(a, b);
+void JobQueue::moveRow(int from, int to) {
+    // The model's move names the row before which the moved row lands.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    rows_.move(from, to);
+    endMoveRows();
 }
 
-void JobQueue::deletejobs() {
+void JobQueue::deleteLeftoverJobFiles() {
     const QDir jobs(jobsFolder_);
     if (!jobs.exists() || !rows_.isEmpty()) {
         return;

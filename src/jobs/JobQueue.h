@@ -1,8 +1,10 @@
 #pragma once
 
-#include "i18n/Marker.h"
+#include "jobs/JobStatus.h"
+#include "jobs/QueueButtonStates.h"
 #include "pipeline/PipelineQueue.h"
 
+#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,59 +14,63 @@ namespace ombrel {
 
 class MessagesInfo;
 
-// The status words of a job, in English; the lists show their translations.
-namespace status {
-inline constexpr char waiting[] = NL_("waiting...");
-inline constexpr char running[] = NL_("running...");
-inline constexpr char done[] = NL_("done");
-inline constexpr char failed[] = NL_("failed");
-inline constexpr char aborted[] = NL_("aborted");
-} // namespace status
-
-// The queue page's buttons that follow the queue: "Start", and "Delete", "Up" and "Down" together.
-class QueueControls {
+// The jobs added in this program run, in the order they run, as a table the queue page and the
+// command line watch: one row per job, its name and its status. The words shown for a status (the
+// interface language's) and the English word that stored files and logs use both derive from the
+// status. A job's data is its job file in the Jobs folder, found by its name; the queue keeps
+// nothing else.
+//
+// The selection belongs to the view: "Delete", "Up" and "Down" act on the row the view passes and
+// answer the row the view selects afterwards.
+//
+// The logic libraries build without moc, so the queue declares no signals beyond the model's.
+class JobQueue : public QAbstractTableModel, public PipelineQueue {
 public:
-    virtual ~QueueControls() = default;
-    virtual void setStartEnabled(bool enabled) = 0;
-    virtual void setEditingEnabled(bool enabled) = 0;
-};
+    enum Column { JobNameColumn, StatusColumn, ColumnCount };
+    enum Role {
+        // The row's JobStatus, as an int, in every column.
+        StatusRole = Qt::UserRole,
+        // The English word of the row's status, in every column.
+        EnglishStatusRole,
+    };
 
-// The jobs added in this program run, in the order they run: three lists of equal length aligned
-// by row (job names, status words in the interface language, the same words in English). A job's
-// data is its job file in the Jobs folder, found by its name; the queue keeps nothing else.
-class JobQueue : public PipelineQueue {
-public:
     struct Row {
         QString jobName;
-        QString status;        // as shown, in the interface language
-        QString englishStatus; // the same word in English
+        JobStatus status = JobStatus::Waiting;
         bool operator==(const Row&) const = default;
     };
 
-    // `buttons` none: no buttons to enable (tests).
-    JobQueue(MessagesInfo& messages, QString jobsFolder, QueueControls* buttons = nullptr);
+    JobQueue(MessagesInfo& messages, QString jobsFolder, QObject* parent = nullptr);
 
     QString jobsFolder() const { return jobsFolder_; }
     QString jobFileOf(int row) const;
     const QList<Row>& rows() const { return rows_; }
 
+    // --- The item model ---
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
     // --- What job composition does ---
 
-    // Appends a "waiting..." row and enables "Delete", "Up" and "Down".
+    // Appends a "waiting..." row.
     void addWaitingJob(const QString& jobName);
-    // Once the job file is written: "Start" enabled, the Jobs listing read again.
+    // Once the job file is written: the Jobs listing read again, and "Start" offered even while
+    // another job runs.
     void jobFileWritten();
 
     // --- What the pipeline asks ---
 
     int rowOfJob(const QString& jobName) const override;
-    int rowCount() const override { return int(rows_.size()); }
+    int jobCount() const override { return int(rows_.size()); }
     QString jobNameAt(int row) const override;
+    JobStatus statusAt(int row) const override;
     QString statusTextAt(int row) const override;
     QString englishStatusAt(int row) const;
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override;
-    void setRowStatus(int row, const QString& englishStatus);
-    // Removes the row from the three lists; an emptied list disables the four queue buttons.
+    // A status for a job name that has no row is dropped; a running one still counts as the
+    // start of a job for the buttons.
+    void setJobStatus(const QString& jobName, JobStatus status) override;
     void removeRow(int row) override;
     // The hidden listing of the Jobs folder, read again after a job file is written or deleted.
     void refreshJobsListing() override;
@@ -72,41 +78,44 @@ public:
     bool shutDownWhenDone() const override { return shutDownWhenDone_; }
     void setShutDownWhenDone(bool on) { shutDownWhenDone_ = on; }
 
-    // After a change of the interface language: every shown word again from its English one.
+    // After a change of the interface language: the shown words change, the model says so.
     void retranslate();
 
-    // --- What the user does on the "Queue" page ---
+    // The queue page's buttons for this queue, with or without a job running (the driver knows).
+    // They change only with a model signal, a job file written by a composition the front end
+    // asked for, or a job's start or end: front ends read them again after each.
+    QueueButtonStates buttonStates(bool jobRunning) const;
 
-    int selectedRow() const { return selected_; }
-    // -1 clears the selection; a click selects the same row in both lists.
-    void selectRow(int row);
+    // --- What the user does on the "Queue" page ---
 
     // "Start": the first "waiting..." row, or, when none waits, the old-roll question and on Yes
     // the first row. Nothing when there is nothing to start.
     std::optional<int> rowToStart();
 
-    // "Delete", "Up" and "Down" on the selected row, with their warnings and exceptions.
-    void deleteSelected();
-    void moveUp();
-    void moveDown();
+    // "Delete", "Up" and "Down" on the view's current row (-1: none), with their warnings and
+    // exceptions. Each answers the row to select afterwards (-1: none).
+    int deleteJob(int row);
+    int moveJobUp(int row);
+    int moveJobDown(int row);
 
     // Leftover job files: when the Jobs folder holds files and the job list is empty, every file
     // in it is deleted.
-    void deletejobs();
+    void deleteLeftoverJobFiles();
 
 private:
     QString translated(const QString& english) const;
-    bool hasStatus(int row, const char* english) const;
-    void enableButtons(bool on);
-    void swapRows(int a, int b);
+    QString shownWord(JobStatus status) const;
+    bool hasRow(int row) const { return row >= 0 && row < jobCount(); }
+    bool isRunningOrDone(int row) const;
+    void moveRow(int from, int to);
 
     MessagesInfo& messages_;
     QString jobsFolder_;
-    QueueControls* buttons_;
     QList<Row> rows_;
-    int selected_ = -1;
     QStringList jobsListing_;
     bool shutDownWhenDone_ = false;
+    // A job file was written since the last job started: "Start" comes back even while it runs.
+    bool jobAddedSinceStart_ = false;
 };
 
 } // namespace ombrel

@@ -18,14 +18,6 @@ QString inFolder(const QString& folder, const QString& name) {
     return folder + u'/' + name;
 }
 
-QString pluralForm(const PluralTranslate& plural, const char* singular, const char* pluralText,
-                   qint64 count) {
-    const QString one = QString::fromLatin1(singular);
-    const QString many = QString::fromLatin1(pluralText);
-    QString form = plural ? plural(one, many, count) : (count == 1 ? one : many);
-    return form.replace(QStringLiteral("%d"), QString::number(count));
-}
-
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo first(a);
     const QFileInfo second(b);
@@ -34,35 +26,6 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 } // namespace
-
-QueueSummary summariseQueue(const PipelineQueue& queue, const MessagesInfo& messages) {
-    const QString done = messages.translate(N_("done"));
-    const QString aborted = messages.translate(N_("aborted"));
-    const QString failed = messages.translate(N_("failed"));
-    QueueSummary summary;
-    for (int row = 0; row < queue.rowCount(); ++row) {
-        const QString status = queue.statusTextAt(row);
-        summary.done += status.contains(done) ? 1 : 0;
-        summary.aborted += status.contains(aborted) ? 1 : 0;
-        summary.failed += status.contains(failed) ? 1 : 0;
-    }
-    return summary;
-}
-
-QString queueSummaryText(const QueueSummary& summary, const MessagesInfo& messages,
-                         const PluralTranslate& plural) {
-    return QStringList{
-        QStringLiteral("    ") + messages.translate(N_("Ombrel finished all jobs!")),
-        QStringLiteral(" "),
-        messages.translate(N_("Summary:")),
-        pluralForm(plural, NP_("%d file failed", "%d files failed"), summary.failed),
-        pluralForm(plural, NP_("%d file aborted", "%d files aborted"), summary.aborted),
-        pluralForm(plural, NP_("%d file recompressed", "%d files recompressed"), summary.done),
-        QStringLiteral(" "),
-        messages.translate(N_("Thanks for using Ombrel :)")),
-    }
-        .join(u'\n');
-}
 
 QString newFileSizeLine(qint64 bytes, const NumberFormat& numbers) {
     const qint64 kilobytes = Round(double(bytes) / 1024.0);
@@ -183,7 +146,7 @@ void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*se
     PipelineQueue& queue = *host_.queue;
     const int row = queue.rowOfJob(driver.jobName());
     // A job that is no longer in the queue ends it: there is no "next" row to go on with.
-    if (row >= 0 && row + 1 < queue.rowCount()) {
+    if (row >= 0 && row + 1 < queue.jobCount()) {
         driver.job_file.setFileName(environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) +
                                     QStringLiteral(".job"));
         const quint64 jobs = driver.jobSerial();
@@ -202,7 +165,7 @@ void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*se
 void JobCompletion::endQueue(StageDriver& driver) {
     MessagesInfo& messages = *driver.host().messages;
     host_.notices->showNotice(
-        queueSummaryText(summariseQueue(*host_.queue, messages), messages, environment_.plural));
+        queueSummaryText(summariseQueue(*host_.queue), messages, environment_.plural));
     driver.host().buttons->setStartEnabled(true);
     driver.host().buttons->setStopEnabled(false);
     if (host_.queue->shutDownWhenDone()) {

@@ -2,6 +2,7 @@
 
 #include "pipeline/PipelineNotices.h"
 #include "pipeline/PipelineQueue.h"
+#include "pipeline/QueueSummary.h"
 #include "pipeline/StageDriverHost.h"
 
 #include <QString>
@@ -49,13 +50,6 @@ private:
     Host host_;
     Environment environment_;
 };
-
-// The rows whose shown status contains the translated "done", "aborted" and "failed".
-QueueSummary summariseQueue(const PipelineQueue& queue, const MessagesInfo& messages);
-
-// The end-of-queue notice, lines joined by a line feed.
-QString queueSummaryText(const QueueSummary& summary, const MessagesInfo& messages,
-                         const PluralTranslate& plural);
 
 // The size line of a new file: "New AVI file size: K Kbytes / M MB", K its size in kilobytes
 // rounded, M K / 1024 with two decimals.

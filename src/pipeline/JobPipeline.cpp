@@ -70,7 +70,7 @@ void JobPipeline::abort_job() {
     }
 
     QueueButtons& buttons = *host_.buttons;
-    if (queue.rowCount() == 0) {
+    if (queue.jobCount() == 0) {
         buttons.setStartEnabled(false);
         buttons.setStopEnabled(false);
         buttons.setEditingEnabled(false);

@@ -481,7 +481,7 @@ QString StageDriver::inWorkingFolder(const QString& name) const {
 }
 
 void StageDriver::setJobStatus(const QString& englishStatus) {
-    host_.statuses->setJobStatus(jobName(), englishStatus);
+    host_.statuses->setJobStatus(jobName(), jobStatusFromEnglish(englishStatus).value());
 }
 
 void StageDriver::logMessage(const QString& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/JobStatus.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,8 +16,8 @@ class StageDriver;
 class JobStatusList {
 public:
     virtual ~JobStatusList() = default;
-    // Sets the translated word in the status list and the English one in the untranslated list.
-    virtual void setJobStatus(const QString& jobName, const QString& englishStatus) = 0;
+    // The job's row shows the status from now on; a job that is not in the queue has no row.
+    virtual void setJobStatus(const QString& jobName, JobStatus status) = 0;
 };
 
 // The buttons of the queue page.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,8 +34,11 @@ QStringList virtualDubModCandidateFolders(const QString& programFiles,
 // The first file named exactly "VirtualDubMod" under `root` that passes `accept`, searching each
 // folder's files (by name) before its sub-folders (by name). A folder reached again through a link
 // is not searched again, so links that loop end the walk instead of running it in circles.
+// `stopRequested` (none: never) is asked before each folder; once it answers true the walk ends
+// with nothing found.
 QString searchTreeForVirtualDubMod(const QString& root,
-                                   const std::function<bool(const QString&)>& accept);
+                                   const std::function<bool(const QString&)>& accept,
+                                   const std::function<bool()>& stopRequested = {});
 
 // Finds a VirtualDubMod that passes the version test, in this order:
 //  1. the stored "VDM path" (deleted when it is not usable);
@@ -45,5 +49,22 @@ QString searchTreeForVirtualDubMod(const QString& root,
 // text when nothing usable was found.
 QString findVirtualDubMod(Registry& settings, const VirtualDubModSearchFolders& folders,
                           const std::function<void()>& beforeLongSearch = {});
+
+// Steps 1 and 2, quick and the only ones that touch the settings: the path, or an empty text when
+// the long search must follow.
+QString findVirtualDubModQuickly(Registry& settings, const VirtualDubModSearchFolders& folders);
+
+// Steps 3 and 4, which only read folders and may take long on a large Program Files tree.
+QString searchVirtualDubModFolders(const VirtualDubModSearchFolders& folders,
+                                   const std::function<bool()>& stopRequested = {});
+
+// findVirtualDubMod without holding up the calling thread, so that its event loop keeps running
+// and the wait window paints: steps 1 and 2 and `beforeLongSearch` run at once on the calling
+// thread, steps 3 and 4 on a thread of Qt's global pool. The future gives the path, or an empty
+// text; cancelling it ends the walk of the tree early (do so before the program quits, which
+// waits for the pool).
+QFuture<QString> findVirtualDubModInBackground(Registry& settings,
+                                               const VirtualDubModSearchFolders& folders,
+                                               const std::function<void()>& beforeLongSearch = {});
 
 } // namespace ombrel

@@ -3,7 +3,6 @@
 #include "jobs/JobFile.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
-#include "jobs/RecordingButtons.h"
 #include "platform/MessagesInfo.h"
 #include "platform/Registry.h"
 #include "subtitles/SubtitleText.h"
@@ -99,8 +98,7 @@ protected:
     Registry registry{RegistryRoot::CurrentUser, dir.filePath("HKEY_CURRENT_USER.reg")};
     ToolSettings settings{registry};
     ScriptedMessages messages;
-    test::RecordingButtons buttons;
-    JobQueue queue{messages, dir.filePath("Jobs"), &buttons};
+    JobQueue queue{messages, dir.filePath("Jobs")};
     RecordingWindow window;
     CompositionRequest request;
 };
@@ -224,23 +222,24 @@ TEST_F(Composition, QuestionsComeInOrderAndAnyNoChangesNothing) {
     EXPECT_EQ(queue.rowCount(), 0);
     EXPECT_TRUE(jobFiles().isEmpty());
     EXPECT_EQ(window.queuePageShown, 0);
-    EXPECT_FALSE(buttons.editing);
+    EXPECT_FALSE(queue.buttonStates(/*jobRunning=*/false).editing);
 
     EXPECT_EQ(add({MessageAnswer::No}).outcome, Outcome::Refused);
     EXPECT_EQ(messages.asked().size(), 1) << "No to the overwrite question ends it";
 
     EXPECT_EQ(add({MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes}).outcome,
               Outcome::Added);
-    EXPECT_EQ(queue.rows(), QList<JobQueue::Row>({{"film_new", "waiting...", "waiting..."}}));
+    EXPECT_EQ(queue.rows(), QList<JobQueue::Row>({{"film_new", JobStatus::Waiting}}));
+    EXPECT_EQ(queue.statusTextAt(0), "waiting...");
     EXPECT_EQ(window.queuePageShown, 1);
-    EXPECT_TRUE(buttons.editing);
-    EXPECT_TRUE(buttons.start);
+    EXPECT_TRUE(queue.buttonStates(/*jobRunning=*/false).editing);
+    EXPECT_TRUE(queue.buttonStates(/*jobRunning=*/false).start);
     EXPECT_EQ(queue.jobsListing(), QStringList({"film_new.job"}));
 }
 
 TEST_F(Composition, RefusesTheSameOutputTwiceEvenAfterItsJobFinished) {
     ASSERT_EQ(add().outcome, Outcome::Added);
-    queue.setJobStatus("film_new", "done");
+    queue.setJobStatus("film_new", JobStatus::Done);
     EXPECT_EQ(add({MessageAnswer::Yes}).outcome, Outcome::Refused);
     EXPECT_EQ(askedTexts(), QStringList({sameJobText}));
     EXPECT_EQ(queue.rowCount(), 1);
@@ -391,7 +390,7 @@ TEST_F(Composition, ACopyOrWriteErrorLeavesNoRowAndNothingHalfWritten) {
     EXPECT_EQ(messages.asked()[0].caption, "Ombrel - Error!");
     EXPECT_TRUE(messages.asked()[0].text.startsWith("Unable to copy the subtitle file:\r\n"));
     EXPECT_EQ(queue.rowCount(), 0);
-    EXPECT_FALSE(buttons.start);
+    EXPECT_FALSE(queue.buttonStates(/*jobRunning=*/false).start);
     EXPECT_TRUE(jobFiles().isEmpty());
     QFile::remove(blocker.fileName());
 
@@ -400,7 +399,7 @@ TEST_F(Composition, ACopyOrWriteErrorLeavesNoRowAndNothingHalfWritten) {
     QFile jobsBlocker(other.filePath("Jobs"));
     ASSERT_TRUE(jobsBlocker.open(QIODevice::WriteOnly));
     jobsBlocker.close();
-    JobQueue blockedQueue(messages, other.filePath("Jobs"), &buttons);
+    JobQueue blockedQueue(messages, other.filePath("Jobs"));
     messages = ScriptedMessages();
     JobComposer composer(messages, settings, blockedQueue, NumberFormat::c());
     EXPECT_EQ(composer.addJob(request).outcome, Outcome::Failed);

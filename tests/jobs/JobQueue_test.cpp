@@ -1,7 +1,6 @@
 #include "jobs/JobFile.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
-#include "jobs/RecordingButtons.h"
 #include "platform/MessagesInfo.h"
 
 #include <QDir>
@@ -13,6 +12,9 @@ namespace ombrel {
 namespace {
 
 using Row = JobQueue::Row;
+using enum JobStatus;
+
+constexpr bool idle = false; // no job runs
 
 // A language whose words differ from the English ones, so that the tests see which list is used.
 QString german(const QString& english) {
@@ -27,10 +29,10 @@ class Queue : public testing::Test {
 protected:
     void SetUp() override { messages.setTranslate(german); }
 
-    // Rows named a, b, c... with the given English statuses.
-    void fill(const QStringList& statuses) {
-        for (const QString& status : statuses) {
-            const QString name = QString(QChar(u'a' + queue.rowCount()));
+    // Rows named a, b, c... with the given statuses.
+    void fill(const QList<JobStatus>& statuses) {
+        for (const JobStatus status : statuses) {
+            const QString name = QString(QChar(u'a' + queue.jobCount()));
             queue.addWaitingJob(name);
             queue.setJobStatus(name, status);
         }
@@ -67,15 +69,17 @@ protected:
 
     QTemporaryDir dir;
     ScriptedMessages messages;
-    test::RecordingButtons buttons;
-    JobQueue queue{messages, dir.filePath("Jobs"), &buttons};
+    JobQueue queue{messages, dir.filePath("Jobs")};
 };
 
 TEST_F(Queue, KeepsTheShownAndTheEnglishWordOfEveryRow) {
-    fill({"waiting...", "running..."});
-    EXPECT_EQ(queue.rows(),
-              QList<Row>({{"a", "wartet...", "waiting..."}, {"b", "läuft...", "running..."}}));
-    EXPECT_TRUE(buttons.editing);
+    fill({Waiting, Running});
+    EXPECT_EQ(queue.rows(), QList<Row>({{"a", Waiting}, {"b", Running}}));
+    EXPECT_EQ(QStringList({queue.statusTextAt(0), queue.statusTextAt(1)}),
+              QStringList({"wartet...", "läuft..."}));
+    EXPECT_EQ(QStringList({queue.englishStatusAt(0), queue.englishStatusAt(1)}),
+              QStringList({"waiting...", "running..."}));
+    EXPECT_TRUE(queue.buttonStates(idle).editing);
     messages.setTranslate({});
     queue.retranslate();
     EXPECT_EQ(queue.statusTextAt(1), "running...");
@@ -85,13 +89,13 @@ TEST_F(Queue, KeepsTheShownAndTheEnglishWordOfEveryRow) {
 }
 
 TEST_F(Queue, StartsTheFirstWaitingRowOrAsksToRunTheOldRollAgain) {
-    fill({"done", "waiting...", "waiting..."});
+    fill({Done, Waiting, Waiting});
     EXPECT_EQ(queue.rowToStart(), 1);
-    queue.setJobStatus("b", "done");
+    queue.setJobStatus("b", Done);
     EXPECT_EQ(queue.rowToStart(), 2);
     EXPECT_TRUE(messages.asked().isEmpty());
 
-    queue.setJobStatus("c", "failed");
+    queue.setJobStatus("c", Failed);
     answer({MessageAnswer::Yes});
     EXPECT_EQ(queue.rowToStart(), 0);
     ASSERT_EQ(messages.asked().size(), 1);
@@ -113,46 +117,45 @@ TEST_F(Queue, StartsTheFirstWaitingRowOrAsksToRunTheOldRollAgain) {
 TEST_F(Queue, MovesRowsExceptAroundRunningAndDoneOnes) {
     struct Case {
         const char* name;
-        QStringList statuses;
+        QList<JobStatus> statuses;
         int selected;
         bool up;
         QStringList expectedNames;
         int expectedSelection;
     };
     const Case cases[] = {
-        {"up", {"waiting...", "waiting..."}, 1, true, {"b", "a"}, 0},
-        {"down", {"waiting...", "waiting..."}, 0, false, {"b", "a"}, 1},
-        {"up from the first row", {"waiting...", "waiting..."}, 0, true, {"a", "b"}, 0},
-        {"down from the last row", {"waiting...", "waiting..."}, 1, false, {"a", "b"}, 1},
-        {"up below a done row", {"done", "waiting..."}, 1, true, {"a", "b"}, 1},
-        {"up below a running row", {"running...", "waiting..."}, 1, true, {"a", "b"}, 1},
-        {"up of a done row", {"waiting...", "done"}, 1, true, {"a", "b"}, 1},
-        {"up below a failed row", {"failed", "aborted"}, 1, true, {"b", "a"}, 0},
-        {"down above a done row", {"waiting...", "done"}, 0, false, {"b", "a"}, 1},
-        {"down of a running row", {"running...", "waiting..."}, 0, false, {"a", "b"}, 0},
-        {"down of a done row", {"done", "waiting..."}, 0, false, {"a", "b"}, 0},
+        {"up", {Waiting, Waiting}, 1, true, {"b", "a"}, 0},
+        {"down", {Waiting, Waiting}, 0, false, {"b", "a"}, 1},
+        {"up from the first row", {Waiting, Waiting}, 0, true, {"a", "b"}, 0},
+        {"down from the last row", {Waiting, Waiting}, 1, false, {"a", "b"}, 1},
+        {"up below a done row", {Done, Waiting}, 1, true, {"a", "b"}, 1},
+        {"up below a running row", {Running, Waiting}, 1, true, {"a", "b"}, 1},
+        {"up of a done row", {Waiting, Done}, 1, true, {"a", "b"}, 1},
+        {"up below a failed row", {Failed, Aborted}, 1, true, {"b", "a"}, 0},
+        {"down above a done row", {Waiting, Done}, 0, false, {"b", "a"}, 1},
+        {"down of a running row", {Running, Waiting}, 0, false, {"a", "b"}, 0},
+        {"down of a done row", {Done, Waiting}, 0, false, {"a", "b"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        while (queue.rowCount() > 0) {
+        while (queue.jobCount() > 0) {
             queue.removeRow(0);
         }
         fill(c.statuses);
-        queue.selectRow(c.selected);
-        c.up ? queue.moveUp() : queue.moveDown();
+        const int selected = c.up ? queue.moveJobUp(c.selected) : queue.moveJobDown(c.selected);
         EXPECT_EQ(names(), c.expectedNames);
-        EXPECT_EQ(queue.selectedRow(), c.expectedSelection);
-        EXPECT_EQ(queue.englishStatusAt(queue.rowOfJob("a")), c.statuses[0]);
+        EXPECT_EQ(selected, c.expectedSelection);
+        EXPECT_EQ(queue.statusAt(queue.rowOfJob("a")), c.statuses[0]);
     }
     EXPECT_TRUE(messages.asked().isEmpty());
 }
 
 TEST_F(Queue, WarnsWhenNoRowIsSelected) {
-    queue.moveUp();
-    queue.moveDown(); // an empty list: nothing to move, nothing said
-    queue.deleteSelected();
-    fill({"waiting..."});
-    queue.moveDown();
+    EXPECT_EQ(queue.moveJobUp(-1), -1);
+    EXPECT_EQ(queue.moveJobDown(-1), -1); // an empty list: nothing to move, nothing said
+    EXPECT_EQ(queue.deleteJob(-1), -1);
+    fill({Waiting});
+    EXPECT_EQ(queue.moveJobDown(-1), -1);
     QStringList texts;
     for (const Message& message : messages.asked()) {
         texts << message.text;
@@ -166,7 +169,7 @@ TEST_F(Queue, WarnsWhenNoRowIsSelected) {
 }
 
 TEST_F(Queue, DeletesAJobWithItsFilesAsItsStatusSays) {
-    fill({"waiting...", "aborted", "done", "running..."});
+    fill({Waiting, Aborted, Done, Running});
     const QString waitingTemp = writeJob("a", true);
     const QString abortedTemp = writeJob("b", true);
     QFile(abortedTemp + "/video.avi").open(QIODevice::WriteOnly);
@@ -174,58 +177,50 @@ TEST_F(Queue, DeletesAJobWithItsFilesAsItsStatusSays) {
     QFile(doneTemp + "/picture.avi").open(QIODevice::WriteOnly);
     writeJob("d", false);
 
-    queue.selectRow(3);
-    queue.deleteSelected();
+    EXPECT_EQ(queue.deleteJob(3), 3);
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.asked()[0].text,
               "You are not allowed to delete already running job!\r\nPlease, use 'stop' button if "
               "you want to abort current job.");
-    EXPECT_EQ(queue.rowCount(), 4);
+    EXPECT_EQ(queue.jobCount(), 4);
 
-    queue.selectRow(0);
-    queue.deleteSelected();
+    EXPECT_EQ(queue.deleteJob(0), 0) << "the new first row";
     EXPECT_FALSE(QFileInfo::exists(waitingTemp)) << "the copy's emptied folder goes too";
     EXPECT_EQ(names(), QStringList({"b", "c", "d"}));
-    EXPECT_EQ(queue.selectedRow(), 0) << "the new first row";
 
-    queue.deleteSelected();
+    EXPECT_EQ(queue.deleteJob(0), 0);
     EXPECT_FALSE(QFileInfo::exists(abortedTemp)) << "an aborted job's whole working folder";
 
-    queue.deleteSelected();
+    EXPECT_EQ(queue.deleteJob(0), 0);
     EXPECT_FALSE(QFileInfo::exists(doneTemp + "/subtitles.srt"));
     EXPECT_TRUE(QFileInfo::exists(doneTemp + "/picture.avi")) << "a done job keeps the rest";
 
     EXPECT_EQ(queue.jobsListing(), QStringList({"d.job"}));
     EXPECT_EQ(messages.asked().size(), 1);
-    EXPECT_TRUE(buttons.editing);
+    EXPECT_TRUE(queue.buttonStates(idle).editing);
 }
 
 TEST_F(Queue, DeletingSelectsTheRowAboveAndAnEmptyListDisablesTheButtons) {
-    fill({"waiting...", "waiting...", "waiting..."});
-    buttons.start = true;
-    queue.selectRow(2);
-    queue.deleteSelected(); // no job file: nothing to read, nothing to delete
-    EXPECT_EQ(queue.selectedRow(), 1);
-    queue.deleteSelected();
-    EXPECT_EQ(queue.selectedRow(), 0);
-    EXPECT_TRUE(buttons.start);
-    EXPECT_TRUE(buttons.editing);
-    queue.deleteSelected();
-    EXPECT_EQ(queue.rowCount(), 0);
-    EXPECT_EQ(queue.selectedRow(), -1);
-    EXPECT_FALSE(buttons.start);
-    EXPECT_FALSE(buttons.editing);
+    fill({Waiting, Waiting, Waiting});
+    EXPECT_EQ(queue.deleteJob(2), 1); // no job file: nothing to read, nothing to delete
+    EXPECT_EQ(queue.deleteJob(1), 0);
+    EXPECT_TRUE(queue.buttonStates(idle).start);
+    EXPECT_TRUE(queue.buttonStates(idle).editing);
+    EXPECT_EQ(queue.deleteJob(0), -1);
+    EXPECT_EQ(queue.jobCount(), 0);
+    EXPECT_FALSE(queue.buttonStates(idle).start);
+    EXPECT_FALSE(queue.buttonStates(idle).editing);
     EXPECT_TRUE(messages.asked().isEmpty());
 
-    fill({"aborted"});
-    buttons.start = true;
+    fill({Aborted});
+    EXPECT_TRUE(queue.buttonStates(idle).start);
     queue.removeRow(0); // the pipeline removes an aborted job
-    EXPECT_FALSE(buttons.start);
-    EXPECT_FALSE(buttons.editing);
+    EXPECT_FALSE(queue.buttonStates(idle).start);
+    EXPECT_FALSE(queue.buttonStates(idle).editing);
 }
 
 TEST_F(Queue, DeletingAnAbortedJobTouchesOnlyAJobsWorkingFolder) {
-    fill({"aborted"});
+    fill({Aborted});
     ASSERT_TRUE(QDir().mkpath(queue.jobsFolder()));
     const QString precious = dir.filePath("precious");
     ASSERT_TRUE(QDir().mkpath(precious));
@@ -233,22 +228,115 @@ TEST_F(Queue, DeletingAnAbortedJobTouchesOnlyAJobsWorkingFolder) {
     JobSettings job;
     job.temp_dir = precious;
     ASSERT_TRUE(writeJobFile(queue.jobFileOf(0), job));
-    queue.selectRow(0);
-    queue.deleteSelected();
-    EXPECT_EQ(queue.rowCount(), 0);
+    EXPECT_EQ(queue.deleteJob(0), -1);
+    EXPECT_EQ(queue.jobCount(), 0);
     EXPECT_TRUE(QFileInfo::exists(precious + "/keep.txt"));
 }
 
 TEST_F(Queue, ClearsLeftoverJobFilesOnlyWhenTheListIsEmpty) {
     ASSERT_TRUE(QDir().mkpath(queue.jobsFolder()));
     QFile(queue.jobsFolder() + "/old.job").open(QIODevice::WriteOnly);
-    fill({"done"});
-    queue.deletejobs();
+    fill({Done});
+    queue.deleteLeftoverJobFiles();
     EXPECT_TRUE(QFileInfo::exists(queue.jobsFolder() + "/old.job"));
     queue.removeRow(0);
-    queue.deletejobs();
+    queue.deleteLeftoverJobFiles();
     EXPECT_FALSE(QFileInfo::exists(queue.jobsFolder() + "/old.job"));
     EXPECT_TRUE(queue.jobsListing().isEmpty());
+}
+
+// What a view of the queue hears: every change as the item model's own signal, so that the
+// queue page and the command line follow the queue without being told by hand.
+TEST_F(Queue, TellsItsViewsOfEveryChange) {
+    QStringList heard;
+    const auto cell = [](const QModelIndex& index) {
+        return QStringLiteral("%1,%2").arg(index.row()).arg(index.column());
+    };
+    QObject::connect(&queue, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) {
+                         heard << QStringLiteral("inserted %1-%2").arg(first).arg(last);
+                     });
+    QObject::connect(&queue, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int first, int last) {
+                         heard << QStringLiteral("removed %1-%2").arg(first).arg(last);
+                     });
+    QObject::connect(
+        &queue, &QAbstractItemModel::rowsMoved,
+        [&](const QModelIndex&, int first, int last, const QModelIndex&, int before) {
+            heard << QStringLiteral("moved %1-%2 before %3").arg(first).arg(last).arg(before);
+        });
+    QObject::connect(&queue, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                         heard << QStringLiteral("changed %1 to %2%3")
+                                      .arg(cell(from), cell(to),
+                                           roles == QList<int>{Qt::DisplayRole}
+                                               ? QStringLiteral(" shown words")
+                                               : QString());
+                     });
+
+    fill({Waiting, Waiting, Waiting});
+    queue.setJobStatus("z", Done); // no such row
+    queue.moveJobUp(2);
+    queue.moveJobDown(0);
+    queue.deleteJob(1);
+    queue.retranslate();
+    EXPECT_EQ(heard, QStringList({"inserted 0-0", "changed 0,0 to 0,1", "inserted 1-1",
+                                  "changed 1,0 to 1,1", "inserted 2-2", "changed 2,0 to 2,1",
+                                  "moved 2-2 before 1", "moved 0-0 before 2", "removed 1-1",
+                                  "changed 0,1 to 1,1 shown words"}));
+    EXPECT_EQ(names(), QStringList({"c", "b"}));
+}
+
+TEST_F(Queue, ShowsEachRowsNameAndStatusAsATable) {
+    fill({Done, Aborted});
+    EXPECT_EQ(queue.rowCount(), 2);
+    EXPECT_EQ(queue.columnCount(), 2);
+    const auto at = [&](int row, int column, int role) {
+        return queue.data(queue.index(row, column), role);
+    };
+    EXPECT_EQ(at(1, JobQueue::JobNameColumn, Qt::DisplayRole), "b");
+    EXPECT_EQ(at(1, JobQueue::StatusColumn, Qt::DisplayRole), "abgebrochen");
+    EXPECT_EQ(at(0, JobQueue::StatusColumn, Qt::DisplayRole), "fertig");
+    for (const int column : {JobQueue::JobNameColumn, JobQueue::StatusColumn}) {
+        EXPECT_EQ(at(1, column, JobQueue::StatusRole), int(Aborted));
+        EXPECT_EQ(at(1, column, JobQueue::EnglishStatusRole), "aborted");
+    }
+    EXPECT_FALSE(at(2, JobQueue::JobNameColumn, Qt::DisplayRole).isValid());
+    // A table: no row has children.
+    EXPECT_EQ(queue.rowCount(queue.index(0, 0)), 0);
+}
+
+// "Start" comes back as soon as a job is added, also while another runs; the next job that starts
+// takes it again.
+TEST_F(Queue, OffersStartForAJobAddedWhileAnotherRuns) {
+    const bool running = true;
+    fill({Waiting});
+    queue.jobFileWritten();
+    queue.setJobStatus("a", Running);
+    EXPECT_EQ(queue.buttonStates(running), (QueueButtonStates{false, true, true}));
+
+    queue.addWaitingJob("b"); // composition refused it before the job file was written
+    queue.removeRow(1);
+    EXPECT_FALSE(queue.buttonStates(running).start);
+
+    queue.addWaitingJob("b");
+    queue.jobFileWritten();
+    EXPECT_EQ(queue.buttonStates(running), (QueueButtonStates{true, true, true}));
+
+    queue.setJobStatus("a", Done);
+    queue.setJobStatus("b", Running); // the completion step goes on with the next row
+    EXPECT_EQ(queue.buttonStates(running), (QueueButtonStates{false, true, true}));
+    queue.setJobStatus("b", Done);
+    EXPECT_EQ(queue.buttonStates(idle), (QueueButtonStates{true, false, true}));
+}
+
+// A job that is not in the queue (the command line's bench, a removed row) still starts.
+TEST_F(Queue, AnyJobStartTakesStartBack) {
+    fill({Waiting});
+    queue.jobFileWritten();
+    queue.setJobStatus("elsewhere", Running);
+    EXPECT_FALSE(queue.buttonStates(true).start);
+    EXPECT_EQ(queue.statusAt(0), Waiting);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST_P(JobPipelineStop, EndsTheJobAbortedAndWritesNothingAfterwards) {
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.asked().at(0).text,
               QStringLiteral("Do you want to remove this job from the queue?"));
-    EXPECT_EQ(program.rowCount(), 2);
+    EXPECT_EQ(program.jobCount(), 2);
     EXPECT_TRUE(QFileInfo::exists(settings.temp_dir));
     EXPECT_TRUE(QFileInfo::exists(jobFileOf(settings)));
     EXPECT_FALSE(QFileInfo::exists(logFileOf(next)));
@@ -102,7 +102,7 @@ TEST_F(JobPipelineAbort, RemovingTheOnlyJobEmptiesTheQueueAndDisablesItsButtons)
     runUntil(RunningStage::FirstPass, "1pass.jobs");
     pipeline().abort_job();
     waitForTheEnd(RunningStage::FirstPass);
-    EXPECT_EQ(program.rowCount(), 0);
+    EXPECT_EQ(program.jobCount(), 0);
     EXPECT_EQ(program.listingRefreshes, 1);
     EXPECT_FALSE(QFileInfo::exists(settings.temp_dir));
     EXPECT_FALSE(QFileInfo::exists(jobFileOf(settings)));
@@ -132,7 +132,7 @@ TEST_F(JobPipelineAbort, StopAsksFirstAndClosingTheProgramAsksNothingMore) {
     waitForTheEnd(RunningStage::VideoExtract);
     EXPECT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(program.rows.at(0).status, QStringLiteral("aborted"));
-    EXPECT_EQ(program.rowCount(), 1);
+    EXPECT_EQ(program.jobCount(), 1);
 }
 
 // The runner shows its error window two seconds into the first pass: the watch reads its text

@@ -24,11 +24,11 @@ struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices,
     };
 
     // PipelineQueue
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override {
-        statusChanges << jobName + u'=' + englishStatus;
+    void setJobStatus(const QString& jobName, JobStatus status) override {
+        statusChanges << jobName + u'=' + englishStatusWord(status);
         const int row = rowOfJob(jobName);
         if (row >= 0) {
-            rows[row].status = englishStatus;
+            rows[row].status = englishStatusWord(status);
         }
     }
     int rowOfJob(const QString& jobName) const override {
@@ -39,8 +39,11 @@ struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices,
         }
         return -1;
     }
-    int rowCount() const override { return int(rows.size()); }
+    int jobCount() const override { return int(rows.size()); }
     QString jobNameAt(int row) const override { return rows.at(row).name; }
+    JobStatus statusAt(int row) const override {
+        return jobStatusFromEnglish(rows.at(row).status).value();
+    }
     QString statusTextAt(int row) const override { return rows.at(row).status; }
     void removeRow(int row) override { rows.removeAt(row); }
     void refreshJobsListing() override { ++listingRefreshes; }

@@ -3,57 +3,6 @@
 namespace ombrel::testing_pipeline {
 namespace {
 
-struct SummaryCase {
-    QueueSummary counts;
-    QStringList countLines;
-};
-
-TEST(QueueSummaryText, ChoosesTheEnglishFormByEachCount) {
-    const ScriptedMessages messages;
-    for (const SummaryCase& c : {
-             SummaryCase{{1, 0, 0}, {"0 files failed", "0 files aborted", "1 file recompressed"}},
-             SummaryCase{{2, 1, 1}, {"1 file failed", "1 file aborted", "2 files recompressed"}},
-             SummaryCase{{0, 3, 11},
-                         {"11 files failed", "3 files aborted", "0 files recompressed"}},
-         }) {
-        EXPECT_EQ(queueSummaryText(c.counts, messages, {}),
-                  (QStringList{"    Ombrel finished all jobs!", " ", "Summary:"} + c.countLines +
-                   QStringList{" ", "Thanks for using Ombrel :)"})
-                      .join(u'\n'));
-    }
-}
-
-TEST(QueueSummaryText, TakesTheInterfaceLanguagesTextsAndPluralForms) {
-    ScriptedMessages messages;
-    messages.setTranslate([](const QString& english) { return u'<' + english + u'>'; });
-    // A language with a form for two and more.
-    const PluralTranslate plural = [](const QString& one, const QString& many, qint64 count) {
-        return (count == 1 ? one : many) + QStringLiteral(" [") + QString::number(count) + u']';
-    };
-    EXPECT_EQ(queueSummaryText({0, 2, 1}, messages, plural),
-              QStringLiteral("    <Ombrel finished all jobs!>\n \n<Summary:>\n1 file failed [1]\n"
-                             "2 files aborted [2]\n0 files recompressed [0]\n \n<Thanks for "
-                             "using Ombrel :)>"));
-}
-
-TEST(SummariseQueue, CountsTheRowsWhoseStatusHoldsEachTranslatedWord) {
-    FakeProgram queue;
-    for (const char* status : {"fertig", "fertig!", "abgebrochen", "fehlgeschlagen", "wartet..."}) {
-        queue.rows.append({QStringLiteral("job"), QString::fromUtf8(status)});
-    }
-    ScriptedMessages messages;
-    messages.setTranslate([](const QString& english) {
-        return english == u"done"      ? QStringLiteral("fertig")
-               : english == u"aborted" ? QStringLiteral("abgebrochen")
-               : english == u"failed"  ? QStringLiteral("fehlgeschlagen")
-                                       : english;
-    });
-    const QueueSummary summary = summariseQueue(queue, messages);
-    EXPECT_EQ(summary.done, 2);
-    EXPECT_EQ(summary.aborted, 1);
-    EXPECT_EQ(summary.failed, 1);
-}
-
 TEST(NewFileSizeLine, GivesKilobytesRoundedAndTheirMegabytes) {
     EXPECT_EQ(newFileSizeLine(734003200, NumberFormat::c()),
               QStringLiteral("New AVI file size: 716800 Kbytes / 700.00 MB"));

@@ -16,8 +16,8 @@ struct RecordingHost : JobStatusList,
                        FocusKeeper,
                        EncodingStages,
                        CompletionStep {
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override {
-        statuses << jobName + u'=' + englishStatus;
+    void setJobStatus(const QString& jobName, JobStatus status) override {
+        statuses << jobName + u'=' + englishStatusWord(status);
     }
     void setStartEnabled(bool enabled) override { startEnabled = enabled; }
     void setStopEnabled(bool enabled) override { stopEnabled = enabled; }

@@ -2,9 +2,14 @@
 #include "tools/VersionedPrograms.h"
 #include "tools/VirtualDubModSearch.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace ombrel {
@@ -14,6 +19,43 @@ using test::writeVersionedProgram;
 
 const QString key = QString::fromLatin1(ombrelSettingsKey);
 const QString setting = QString::fromLatin1(vdmPathSetting);
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "VirtualDubModSearch_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+// A search run in the background, followed on this thread's event loop.
+struct BackgroundRun {
+    QString found;
+    // Ticks of a millisecond timer on this thread that came while the search was still going.
+    int ticksWhileSearching = 0;
+};
+
+BackgroundRun waitForSearch(const QFuture<QString>& future) {
+    application();
+    BackgroundRun run;
+    QEventLoop loop;
+    QFutureWatcher<QString> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!future.isFinished()) {
+            ++run.ticksWhileSearching;
+        }
+    });
+    tick.start();
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    loop.exec();
+    EXPECT_TRUE(future.isFinished());
+    run.found = future.isFinished() && future.resultCount() == 1 ? future.result() : QString();
+    return run;
+}
 
 // A program folder and a Program Files tree of the test's own.
 class VirtualDubModSearch : public testing::Test {
@@ -119,6 +161,56 @@ TEST_F(VirtualDubModSearch, CandidateLookupsFindTheCurrentFoldersCopyFirst) {
     const QString found = find();
     QDir::setCurrent(before);
     EXPECT_EQ(found, current + "/VirtualDubMod");
+}
+
+TEST_F(VirtualDubModSearch, SearchesALargeTreeWhileTheCallersEventLoopRuns) {
+    // Enough folders that walking them takes far longer than one turn of the event loop.
+    for (int outer = 0; outer < 40; ++outer) {
+        for (int inner = 0; inner < 30; ++inner) {
+            test::makeFolder(inProgramFiles(QStringLiteral("d%1/e%2").arg(outer).arg(inner)));
+        }
+    }
+    writeVersionedProgram(inProgramFiles("zz/VirtualDubMod"), "1.5.10.1");
+    const QThread* waitWindowThread = nullptr;
+
+    const QFuture<QString> future = findVirtualDubModInBackground(settings, folders, [&] {
+        ++longSearches;
+        waitWindowThread = QThread::currentThread();
+    });
+    EXPECT_EQ(longSearches, 1) << "the wait window comes before the long search";
+    const BackgroundRun run = waitForSearch(future);
+
+    EXPECT_EQ(run.found, inProgramFiles("zz/VirtualDubMod"));
+    EXPECT_GT(run.ticksWhileSearching, 0);
+    EXPECT_EQ(waitWindowThread, QThread::currentThread());
+    EXPECT_EQ(longSearches, 1);
+}
+
+TEST_F(VirtualDubModSearch, AQuickFindNeedsNoBackgroundSearch) {
+    const QString stored = dir.filePath("elsewhere/VirtualDubMod");
+    writeVersionedProgram(stored, "1.5.10.2");
+    ASSERT_TRUE(settings.writeString(key, setting, stored));
+    const QFuture<QString> future =
+        findVirtualDubModInBackground(settings, folders, [this] { ++longSearches; });
+    ASSERT_TRUE(future.isFinished());
+    EXPECT_EQ(future.result(), stored);
+    EXPECT_EQ(longSearches, 0);
+
+    // A stored path that is not usable any more is forgotten before the search goes on.
+    QFile::remove(stored);
+    EXPECT_EQ(waitForSearch(findVirtualDubModInBackground(settings, folders)).found, QString());
+    EXPECT_FALSE(settings.valueExists(key, setting));
+}
+
+TEST_F(VirtualDubModSearch, AStopRequestEndsTheWalkOfTheTree) {
+    writeVersionedProgram(inProgramFiles("a/b/c/VirtualDubMod"), "1.5.10.1");
+    const auto accept = [](const QString&) { return true; };
+    int asked = 0;
+    EXPECT_EQ(searchTreeForVirtualDubMod(folders.programFiles, accept, [&] { return ++asked > 2; }),
+              QString());
+    EXPECT_EQ(asked, 3) << "the root, a, then b is not entered";
+    EXPECT_EQ(searchTreeForVirtualDubMod(folders.programFiles, accept, [] { return false; }),
+              inProgramFiles("a/b/c/VirtualDubMod"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/PrivateSettings.h"
 
+#include "pipeline/QtPrinting.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/ScopedEnvironment.h"
@@ -22,8 +23,10 @@ QByteArray readAll(const QString& path) {
 }
 
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                                  QDir::Name);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    names.sort();
+    return names;
 }
 
 // A process id that cannot belong to a running process: above the kernel's limit.

@@ -7,6 +7,7 @@
 #include "tools/xvid/XviDConfiguration.h"
 
 #include <QJsonArray>
+#include <csignal>
 
 namespace ombrel {
 namespace {
@@ -134,6 +135,41 @@ TEST(CommandLineLeavesUserSettings, InfoOnlyReads) {
     UserHome::expectSameFiles(UserHome::files(home.configFolder()), config);
     UserHome::expectSameFiles(UserHome::files(home.dataFolder()), data);
     EXPECT_FALSE(QFileInfo::exists(home.privateFoldersBase()));
+}
+
+// Ctrl+C stops the job and ends the run through the ordinary way out; a second one ends the run at
+// once; SIGTERM is taken as Ctrl+C. Each way out removes the run's own folder.
+TEST(CommandLineLeavesUserSettings, AnEncodeStoppedFromOutsideLeavesNoFolderOfItsOwnBehind) {
+    ClipFolder clips;
+    const QString clip =
+        clips.generate("long.avi", testPicture(8, "320x240") + QStringList{"-c:v", "mpeg4"});
+    ASSERT_FALSE(clip.isEmpty());
+    const QList<QList<int>> interruptions{{SIGINT}, {SIGINT, SIGINT}, {SIGTERM}};
+    for (const QList<int>& sent : interruptions) {
+        UserHome home;
+        {
+            Registry user(RegistryRoot::CurrentUser);
+            storeWindowSettings(user);
+        }
+        const QMap<QString, QByteArray> config = UserHome::files(home.configFolder());
+        QProcess cli;
+        home.start(cli,
+                   {"encode", clip, "--size", "1", "--output", home.path("stopped.avi"), "--yes"});
+        QByteArray out;
+        while (!out.contains("stopped: running...") && cli.waitForReadyRead(60000)) {
+            out += cli.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("stopped: running...")) << out.toStdString();
+        ASSERT_EQ(UserHome::entries(home.privateFoldersBase()).size(), 1);
+        for (int signal : sent) {
+            ::kill(pid_t(cli.processId()), signal);
+        }
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << sent.size();
+        EXPECT_EQ(cli.exitCode(), 1) << sent.size();
+        EXPECT_EQ(UserHome::entries(home.privateFoldersBase()), QStringList()) << sent.size();
+        UserHome::expectSameFiles(UserHome::files(home.configFolder()), config);
+    }
 }
 
 } // namespace

@@ -140,26 +140,33 @@ TEST(WindowAndCommandLine, RunAJobEachAtTheSameTimeWithoutTouchingTheOthersJobsO
     const QStringList windowJobs = UserHome::entries(home.jobsFolder());
     ASSERT_EQ(windowJobs, QStringList{"holiday_new.job"});
 
-    // Both start together: the command line's job first, as it takes longer to get going.
+    // Both start together: the command line first, as it takes longer to get its job going.
     QProcess cli;
     home.start(cli, {"encode", cliClip, "--size", "1", "--output", cliOutput, "--resize", "288x176",
                      "--logo", logo, "--mp3", "CBR:96", "--delete-temp", "--yes"});
     ASSERT_TRUE(cli.waitForStarted());
     window.start();
-    const bool overlapped = cli.state() == QProcess::Running;
 
+    // The two jobs overlap when the command line's job was running before the window's ended.
+    QString cliText;
+    bool cliRunningWhenWindowEnded = false;
+    bool windowEnded = false;
     QElapsedTimer timer;
     timer.start();
-    while ((!window.ended() || cli.state() != QProcess::NotRunning) && timer.elapsed() < 300000) {
+    while ((!windowEnded || cli.state() != QProcess::NotRunning) && timer.elapsed() < 300000) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
+        cliText += QString::fromUtf8(cli.readAllStandardOutput());
+        if (!windowEnded && window.ended()) {
+            windowEnded = true;
+            cliRunningWhenWindowEnded = cliText.contains("party_new: running...");
+        }
     }
-    ASSERT_TRUE(window.ended());
+    ASSERT_TRUE(windowEnded);
     ASSERT_EQ(cli.state(), QProcess::NotRunning);
-    EXPECT_TRUE(overlapped);
-    const QString cliText =
-        QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+    EXPECT_TRUE(cliRunningWhenWindowEnded) << cliText.toStdString();
+    cliText += QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
 
     // Both done, each output what its own job asked for.
     EXPECT_EQ(window.status(), "done") << window.messageText().toStdString();

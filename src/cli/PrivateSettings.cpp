@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace ombrel::cli {
@@ -38,9 +40,25 @@ QString absoluteFolder(const char* variable) {
     return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
 }
 
+constexpr char lockFileName[] = ".lock";
+
 // A process that no longer exists; one that runs under another user still counts as running.
 bool processEnded(qint64 pid) {
     return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A run holds the lock of its folder until it ends, and the system lets go of it when the run
+// dies in any way. The lock also protects a run whose process id means nothing here: one started
+// in another process namespace that shares this user's runtime folder.
+bool lockHeld(const QString& folder) {
+    const QByteArray lockFile = QFile::encodeName(folder + u'/' + QLatin1String(lockFileName));
+    const int fd = ::open(lockFile.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 } // namespace
@@ -63,7 +81,8 @@ void PrivateSettings::removeLeftovers(const QString& base) {
         QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         const QRegularExpressionMatch match = privateFolderName.match(entry.fileName());
-        if (match.hasMatch() && processEnded(match.captured(1).toLongLong())) {
+        if (match.hasMatch() && processEnded(match.captured(1).toLongLong()) &&
+            !lockHeld(entry.absoluteFilePath())) {
             QDir(entry.absoluteFilePath()).removeRecursively();
         }
     }
@@ -80,6 +99,10 @@ PrivateSettings::~PrivateSettings() {
     if (valid_) {
         putBack(configVariable, previousConfig_);
         putBack(dataVariable, previousData_);
+    }
+    folder_.reset();
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
     }
 }
 
@@ -103,6 +126,12 @@ bool PrivateSettings::prepare() {
     if (!folder_->isValid()) {
         error_ = QStringLiteral("cannot make a folder for this run's own settings in %1: %2")
                      .arg(base, folder_->errorString());
+        return false;
+    }
+    const QByteArray lockFile = QFile::encodeName(path() + u'/' + QLatin1String(lockFileName));
+    lockFd_ = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        error_ = QStringLiteral("cannot lock the folder of this run's own settings %1").arg(path());
         return false;
     }
     if (!QDir().mkpath(configFolder()) || !QDir().mkpath(dataFolder())) {

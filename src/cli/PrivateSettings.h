@@ -20,8 +20,9 @@ namespace ombrel::cli {
 // $XDG_CACHE_HOME/ombrel-cli (~/.cache/ombrel-cli) when there is no runtime folder. The programs
 // find it through $OMBREL_USER_CONFIG_DIR and $OMBREL_DATA_DIR, which the child processes
 // inherit. The folder goes and both variables are put back when the object goes; a run that was
-// killed before that leaves its folder behind, and the next run removes it (its process no longer
-// exists).
+// killed before that leaves its folder behind, and the next run removes it: its process no longer
+// exists and nobody holds the lock on the folder's ".lock" file (flock) that a run holds as long as
+// it lives.
 //
 // Usage, before anything reads the registry:
 //
@@ -46,7 +47,8 @@ public:
 
     // Where the private folders of this user's runs are made.
     static QString baseFolder();
-    // Removes the private folders in `base` whose process no longer runs.
+    // Removes the private folders in `base` whose process no longer runs and whose lock nobody
+    // holds.
     static void removeLeftovers(const QString& base);
 
 private:
@@ -55,6 +57,7 @@ private:
     std::optional<QTemporaryDir> folder_;
     std::optional<QByteArray> previousConfig_;
     std::optional<QByteArray> previousData_;
+    int lockFd_ = -1;
     bool valid_ = false;
     QString error_;
 };

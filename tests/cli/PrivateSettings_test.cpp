@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
 
 namespace ombrel::cli {
 namespace {
@@ -149,9 +153,37 @@ TEST_F(PrivateSettingsTest, CopiesTheSettingsItWasPointedAtAndPutsThePointerBack
 TEST_F(PrivateSettingsTest, RemovesOnlyTheFoldersOfRunsThatNoLongerExist) {
     const QString ended = QString::number(endedProcessId());
     const QString running = QString::number(QCoreApplication::applicationPid());
-    const QStringList folders{ended + "-a1B2c3", running + "-d4E5f6", "notes", ended + "-short"};
-    for (const QString& name : folders) {
-        ASSERT_TRUE(QDir().mkpath(base() + '/' + name + "/config"));
+    // A run's folder: its process id, a dash and six letters or digits.
+    const struct {
+        QString name;
+        bool lockFile;
+        bool locked;
+        bool kept;
+    } folders[] = {
+        {ended + "-a1B2c3", false, false, false},
+        {ended + "-unlock", true, false, false},
+        // A run whose process id means nothing here still holds its lock.
+        {ended + "-locked", true, true, true},
+        {running + "-d4E5f6", true, false, true},
+        {running + "-nolock", false, false, true},
+        {"notes", false, false, true},
+        {ended + "-short", false, false, true},
+    };
+    std::vector<int> heldLocks;
+    for (const auto& folder : folders) {
+        const QString path = base() + '/' + folder.name;
+        ASSERT_TRUE(QDir().mkpath(path + "/config"));
+        if (folder.lockFile) {
+            const int fd = ::open(QFile::encodeName(path + "/.lock").constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            if (folder.locked) {
+                ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+                heldLocks.push_back(fd);
+            } else {
+                ::close(fd);
+            }
+        }
     }
     // A link that looks like a run's folder is never followed.
     ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
@@ -163,10 +195,23 @@ TEST_F(PrivateSettingsTest, RemovesOnlyTheFoldersOfRunsThatNoLongerExist) {
         PrivateSettings settings;
         ASSERT_TRUE(settings.isValid()) << settings.errorString().toStdString();
         privateFolder = QFileInfo(settings.path()).fileName();
-        QStringList expected{running + "-d4E5f6", "notes", ended + "-short", ended + "-link00",
-                             privateFolder};
+        QStringList expected{ended + "-link00", privateFolder};
+        for (const auto& folder : folders) {
+            if (folder.kept) {
+                expected << folder.name;
+            }
+        }
         expected.sort();
         EXPECT_EQ(entries(base()), expected);
+        // Its own folder is locked as long as it lives.
+        const int fd =
+            ::open(QFile::encodeName(settings.path() + "/.lock").constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ::close(fd);
+    }
+    for (const int fd : heldLocks) {
+        ::close(fd);
     }
     EXPECT_TRUE(QFileInfo::exists(path("elsewhere/keep")));
     EXPECT_FALSE(entries(base()).contains(privateFolder));

@@ -2,6 +2,7 @@
 
 #include "cli/EncodeCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/PrivateSettings.h"
 
 #include <array>
 
@@ -10,7 +11,8 @@ namespace ombrel::cli {
 std::span<const Command> commands() {
     static const std::array table{
         Command{"info", "show what Ombrel reads from AVI files", runInfo},
-        Command{"encode", "re-encode AVI files into XviD AVIs of a chosen size", runEncode},
+        Command{"encode", "re-encode AVI files into XviD AVIs of a chosen size",
+                runOnPrivateSettings<runEncode>},
     };
     return table;
 }

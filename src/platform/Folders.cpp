@@ -19,7 +19,8 @@ QString folderFromEnvironment(const char* variable, const QString& fallback) {
 QString applicationData() {
     const QString dataHome =
         folderFromEnvironment("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
-    const QString folder = dataHome + QStringLiteral("/Ombrel");
+    const QString folder =
+        folderFromEnvironment("OMBREL_DATA_DIR", dataHome + QStringLiteral("/Ombrel"));
     QDir().mkpath(folder);
     return folder;
 }

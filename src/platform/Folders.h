@@ -8,9 +8,10 @@
 namespace ombrel::folders {
 
 // $XDG_DATA_HOME/Ombrel ($XDG_DATA_HOME being ~/.local/share when unset, empty or relative),
-// created when missing; its parent is created too, since a fresh account may not have
-// ~/.local/share yet. The path is returned even when it cannot be created: the caller's own
-// file operation then fails and reports it.
+// or the folder that $OMBREL_DATA_DIR names when it is an absolute path (a run that keeps its
+// state apart from the user's), created when missing; its parent is created too, since a fresh
+// account may not have ~/.local/share yet. The path is returned even when it cannot be created: the
+// caller's own file operation then fails and reports it.
 QString applicationData();
 
 // The application data folder's sub-folders, as paths only: the callers create them when they

@@ -29,6 +29,10 @@ QString Registry::defaultFilePath(RegistryRoot root) {
                                                              QStringLiteral("/etc/xdg/Ombrel"));
         return QDir(folder).filePath(fileName);
     }
+    const QString ownFolder = absoluteFolderFromEnvironment("OMBREL_USER_CONFIG_DIR", QString());
+    if (!ownFolder.isEmpty()) {
+        return QDir::cleanPath(ownFolder) + u'/' + fileName;
+    }
     const QString config = absoluteFolderFromEnvironment(
         "XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
     return QDir(config).filePath(QStringLiteral("Ombrel/") + fileName);

@@ -29,7 +29,9 @@ public:
     Registry(RegistryRoot root, const QString& filePath);
 
     // HKEY_CURRENT_USER: $XDG_CONFIG_HOME/Ombrel/HKEY_CURRENT_USER.reg ($XDG_CONFIG_HOME being
-    // ~/.config when unset, empty or relative).
+    // ~/.config when unset, empty or relative), or the same name in the folder that
+    // $OMBREL_USER_CONFIG_DIR names when it is an absolute path: a run that must not change the
+    // user's settings works on a copy of them there, and its child processes inherit it.
     // HKEY_LOCAL_MACHINE: /etc/xdg/Ombrel/HKEY_LOCAL_MACHINE.reg, or the same name in the folder
     // that $OMBREL_SYSTEM_CONFIG_DIR names when it is set.
     static QString defaultFilePath(RegistryRoot root);

@@ -7,9 +7,9 @@ void BenchProgram::setRow(const QString& jobName) {
     status_ = QStringLiteral("waiting...");
 }
 
-void BenchProgram::setJobStatus(const QString& jobName, const QString& englishStatus) {
+void BenchProgram::setJobStatus(const QString& jobName, JobStatus status) {
     if (jobName == jobName_) {
-        status_ = englishStatus;
+        status_ = englishStatusWord(status);
     }
 }
 

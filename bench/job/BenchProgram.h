@@ -18,7 +18,7 @@ public:
     QString status() const { return status_; }
     bool idle() const { return startEnabled_ && !stopEnabled_; }
 
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override;
+    void setJobStatus(const QString& jobName, JobStatus status) override;
     int rowOfJob(const QString& jobName) const override;
     int rowCount() const override { return 1; }
     QString jobNameAt(int) const override { return jobName_; }

@@ -131,7 +131,7 @@ struct Bench {
         if (program.status() != u"done") {
             fail(QStringLiteral("the job on %1 ended %2; see %3")
                      .arg(job.source, program.status(),
-                          pipeline->driver().JvgStringContainer1.filePath()));
+                          pipeline->driver().log().filePath()));
         }
         return timing;
     }

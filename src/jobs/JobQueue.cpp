@@ -79,8 +79,8 @@ QString JobQueue::englishStatusAt(int row) const {
     return row >= 0 && row < rowCount() ? rows_[row].englishStatus : QString();
 }
 
-void JobQueue::setJobStatus(const QString& jobName, const QString& englishStatus) {
-    setRowStatus(rowOfJob(jobName), englishStatus);
+void JobQueue::setJobStatus(const QString& jobName, JobStatus status) {
+    setRowStatus(rowOfJob(jobName), englishStatusWord(status));
 }
 
 void JobQueue::setRowStatus(int row, const QString& englishStatus) {

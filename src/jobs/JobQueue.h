@@ -61,7 +61,7 @@ public:
     QString jobNameAt(int row) const override;
     QString statusTextAt(int row) const override;
     QString englishStatusAt(int row) const;
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override;
+    void setJobStatus(const QString& jobName, JobStatus status) override;
     void setRowStatus(int row, const QString& englishStatus);
     // Removes the row from the three lists; an emptied list disables the four queue buttons.
     void removeRow(int row) override;

@@ -240,7 +240,7 @@ TEST_F(Composition, QuestionsComeInOrderAndAnyNoChangesNothing) {
 
 TEST_F(Composition, RefusesTheSameOutputTwiceEvenAfterItsJobFinished) {
     ASSERT_EQ(add().outcome, Outcome::Added);
-    queue.setJobStatus("film_new", "done");
+    queue.setJobStatus("film_new", JobStatus::Done);
     EXPECT_EQ(add({MessageAnswer::Yes}).outcome, Outcome::Refused);
     EXPECT_EQ(askedTexts(), QStringList({sameJobText}));
     EXPECT_EQ(queue.rowCount(), 1);

@@ -32,7 +32,7 @@ protected:
         for (const QString& status : statuses) {
             const QString name = QString(QChar(u'a' + queue.rowCount()));
             queue.addWaitingJob(name);
-            queue.setJobStatus(name, status);
+            queue.setJobStatus(name, *jobStatusFromEnglish(status));
         }
     }
 
@@ -87,11 +87,11 @@ TEST_F(Queue, KeepsTheShownAndTheEnglishWordOfEveryRow) {
 TEST_F(Queue, StartsTheFirstWaitingRowOrAsksToRunTheOldRollAgain) {
     fill({"done", "waiting...", "waiting..."});
     EXPECT_EQ(queue.rowToStart(), 1);
-    queue.setJobStatus("b", "done");
+    queue.setJobStatus("b", JobStatus::Done);
     EXPECT_EQ(queue.rowToStart(), 2);
     EXPECT_TRUE(messages.asked().isEmpty());
 
-    queue.setJobStatus("c", "failed");
+    queue.setJobStatus("c", JobStatus::Failed);
     answer({MessageAnswer::Yes});
     EXPECT_EQ(queue.rowToStart(), 0);
     ASSERT_EQ(messages.asked().size(), 1);

@@ -24,11 +24,11 @@ struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices,
     };
 
     // PipelineQueue
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override {
-        statusChanges << jobName + u'=' + englishStatus;
+    void setJobStatus(const QString& jobName, JobStatus status) override {
+        statusChanges << jobName + u'=' + englishStatusWord(status);
         const int row = rowOfJob(jobName);
         if (row >= 0) {
-            rows[row].status = englishStatus;
+            rows[row].status = englishStatusWord(status);
         }
     }
     int rowOfJob(const QString& jobName) const override {

@@ -4,7 +4,7 @@
 // VirtualDubMod, azid and lame (tests/pipeline/standins), and the host's interfaces recorded.
 
 #include "StandInBench.h"
-#include "pipeline/BasicCompletion.h"
+#include "BasicCompletion.h"
 
 #include <memory>
 
@@ -16,8 +16,8 @@ struct RecordingHost : JobStatusList,
                        FocusKeeper,
                        EncodingStages,
                        CompletionStep {
-    void setJobStatus(const QString& jobName, const QString& englishStatus) override {
-        statuses << jobName + u'=' + englishStatus;
+    void setJobStatus(const QString& jobName, JobStatus status) override {
+        statuses << jobName + u'=' + englishStatusWord(status);
     }
     void setStartEnabled(bool enabled) override { startEnabled = enabled; }
     void setStopEnabled(bool enabled) override { stopEnabled = enabled; }
@@ -28,13 +28,13 @@ struct RecordingHost : JobStatusList,
     void bringApplicationToFront() override { ++broughtToFront; }
     void continueAfterAudio(StageDriver& driver) override {
         ++continued;
-        logWhenContinued = driver.JvgStringContainer1.lines();
+        logWhenContinued = driver.log().lines();
     }
-    void JvCreateProcess4Terminate(StageDriver&, QObject*, int) override {}
-    void JvCreateProcess5Terminate(StageDriver&, QObject*, int) override {}
-    void JvCreateProcess6Terminate(StageDriver& driver, QObject* sender, int exitCode) override {
+    void onFirstPassEnded(StageDriver&) override {}
+    void onSecondPassEnded(StageDriver&) override {}
+    void completeJob(StageDriver& driver) override {
         ++completed;
-        completion.JvCreateProcess6Terminate(driver, sender, exitCode);
+        completion.completeJob(driver);
     }
 
     QStringList statuses;
@@ -70,7 +70,7 @@ protected:
     // encoding stages or its end (or nothing runs any more).
     void run() {
         ASSERT_TRUE(writeJobFile(jobFile(), settings));
-        driver().job_file.setFileName(jobFile());
+        driver().jobFile().setFileName(jobFile());
         const int continuedBefore = host.continued;
         const int completedBefore = host.completed;
         driver().start();

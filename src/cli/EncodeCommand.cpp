@@ -284,8 +284,7 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
 
 void EncodeRun::jobStarted(const QString& jobName, int, int) {
     progress_.stageEnded();
-    const QFileInfo output(
-        pipeline_->driver().jobFile().readString(QStringLiteral("output")));
+    const QFileInfo output(pipeline_->driver().jobFile().readString(QStringLiteral("output")));
     say(QStringLiteral("%1: %2  (log: %3)")
             .arg(jobName, englishStatusWord(JobStatus::Running),
                  JobLog::filePathFor(output.path(), output.completeBaseName())));

@@ -36,9 +36,7 @@ public:
     virtual void stageStarted(Stage stage, int pass) { (void)stage, (void)pass; }
     virtual void progress(const StageProgress& progress) { (void)progress; }
     virtual void stageEnded(Stage stage, int pass) { (void)stage, (void)pass; }
-    virtual void jobEnded(const QString& jobName, JobStatus status) {
-        (void)jobName, (void)status;
-    }
+    virtual void jobEnded(const QString& jobName, JobStatus status) { (void)jobName, (void)status; }
     // The queue's rows counted by status.
     virtual void queueEnded(const QueueSummary& summary) { (void)summary; }
 };

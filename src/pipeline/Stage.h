@@ -8,10 +8,9 @@ namespace ombrel {
 enum class Stage { AudioExtract, VideoExtract, Lame, Azid, FirstPass, SecondPass, Mux };
 
 // Every stage, in the order in which a stop looks for the one that runs.
-inline constexpr std::array<Stage, 7> allStages{Stage::AudioExtract, Stage::VideoExtract,
-                                                Stage::Lame,         Stage::Azid,
-                                                Stage::FirstPass,    Stage::SecondPass,
-                                                Stage::Mux};
+inline constexpr std::array<Stage, 7> allStages{
+    Stage::AudioExtract, Stage::VideoExtract, Stage::Lame, Stage::Azid,
+    Stage::FirstPass,    Stage::SecondPass,   Stage::Mux};
 
 // The XviD passes a job makes; a front end shows the two as one encoding.
 inline constexpr int passCount = 2;

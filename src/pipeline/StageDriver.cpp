@@ -254,9 +254,9 @@ void StageDriver::onAudioExtractEnded() {
     const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
     const int demuxed = runtime_.demuxCount;
     if (runtime_.convertCount != 2) {
-        const bool extracted = QFileInfo::exists(
-            inWorkingFolder(QStringLiteral("audio") + runtime_.currentAudioIndex + u'.' +
-                            runtime_.currentAudioFormat));
+        const bool extracted =
+            QFileInfo::exists(inWorkingFolder(QStringLiteral("audio") + runtime_.currentAudioIndex +
+                                              u'.' + runtime_.currentAudioFormat));
         if (secondAudio) {
             logMessage(extracted ? QStringLiteral("Audio %1 demuxing finished.").arg(demuxed)
                                  : QStringLiteral("Audio %1 demuxing failed :( .").arg(demuxed));
@@ -306,14 +306,14 @@ void StageDriver::onAzidEnded() {
         }
     }
     const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
-    startAudioTool(
-        Stage::Lame,
-        lameCommand(environment_.programFolder, workingFolder(), runtime_.currentAudioIndex,
-                    runtime_.currentAudioFormat,
-                    jobFile_.readString(QStringLiteral("mp3_enc_mode")),
-                    jobFile_.readString(QStringLiteral("mp3_enc_bitrate"))),
-        secondAudio ? QStringLiteral("Converting %1 audio stream...").arg(runtime_.convertCount)
-                    : QStringLiteral("Converting audio stream..."));
+    startAudioTool(Stage::Lame,
+                   lameCommand(environment_.programFolder, workingFolder(),
+                               runtime_.currentAudioIndex, runtime_.currentAudioFormat,
+                               jobFile_.readString(QStringLiteral("mp3_enc_mode")),
+                               jobFile_.readString(QStringLiteral("mp3_enc_bitrate"))),
+                   secondAudio
+                       ? QStringLiteral("Converting %1 audio stream...").arg(runtime_.convertCount)
+                       : QStringLiteral("Converting audio stream..."));
 }
 
 void StageDriver::onLameEnded() {
@@ -392,8 +392,7 @@ void StageDriver::startVirtualDubMod(Stage stage, const QString& jobListName,
     });
 }
 
-void StageDriver::startAudioTool(Stage stage, const ToolCommand& command,
-                                 const QString& message) {
+void StageDriver::startAudioTool(Stage stage, const ToolCommand& command, const QString& message) {
     focus_.noteBeforeStart();
     if (!startComponent(stage, command)) {
         endJobForSetupFailure(QStringLiteral("Unable to start ") + command.program +
@@ -424,9 +423,8 @@ bool StageDriver::startComponent(Stage stage, const ToolCommand& command) {
     notifyStageEnded();
     observedStage_ = stage;
     stageClock_.start();
-    notify([stage](PipelineObserver& observer) {
-        observer.stageStarted(stage, passNumber(stage));
-    });
+    notify(
+        [stage](PipelineObserver& observer) { observer.stageStarted(stage, passNumber(stage)); });
     return true;
 }
 

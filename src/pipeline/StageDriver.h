@@ -44,7 +44,7 @@ public:
         MessagesInfo* messages = nullptr;
         EncodingStages* encoding = nullptr;
         CompletionStep* completion = nullptr;
-        FocusKeeper* focus = nullptr;       // none: the program has no windows
+        FocusKeeper* focus = nullptr;         // none: the program has no windows
         const PipelineQueue* queue = nullptr; // none: observers get no row and count
     };
 

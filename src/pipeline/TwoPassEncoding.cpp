@@ -96,15 +96,15 @@ bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
         TargetSizeInputs inputs;
         inputs.targetMegabytes = target;
         inputs.secondAudio = job.readBoolean(QStringLiteral("secondAudio"));
-        inputs.convert_audio = job.readBoolean(QStringLiteral("convert_audio"));
-        inputs.mp3_enc_mode = job.readString(QStringLiteral("mp3_enc_mode"));
+        inputs.convertAudio = job.readBoolean(QStringLiteral("convert_audio"));
+        inputs.mp3Mode = job.readString(QStringLiteral("mp3_enc_mode"));
         inputs.frames = job.readInteger(QStringLiteral("frames"));
-        inputs.source_size =
+        inputs.sourceSize =
             numbers.parse(job.readString(QStringLiteral("source_size"))).value_or(0);
-        inputs.measured_video_size = videoSize;
-        inputs.sound0_size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound0.mp3")));
-        if (inputs.convert_audio && inputs.secondAudio) {
-            inputs.sound1_size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound1.mp3")));
+        inputs.measuredVideoSize = videoSize;
+        inputs.sound0Size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound0.mp3")));
+        if (inputs.convertAudio && inputs.secondAudio) {
+            inputs.sound1Size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound1.mp3")));
         }
         const double q = audioAndOverhead(inputs);
         driver.setXvidTargetKb(xvidTargetKilobytes(target, q));
@@ -330,10 +330,10 @@ void TwoPassEncoding::startMuxing(StageDriver& driver) {
         endJob(driver);
         return;
     }
-    driver.startVirtualDubMod(
-        Stage::Mux, QString::fromLatin1(muxJobListName),
-        muxJobList(JobListValues::fromJobFile(job), translator(driver)),
-        QStringLiteral("Muxing streams..."), [this, &driver] { watchForErrors(driver, Stage::Mux); });
+    driver.startVirtualDubMod(Stage::Mux, QString::fromLatin1(muxJobListName),
+                              muxJobList(JobListValues::fromJobFile(job), translator(driver)),
+                              QStringLiteral("Muxing streams..."),
+                              [this, &driver] { watchForErrors(driver, Stage::Mux); });
 }
 
 } // namespace ombrel

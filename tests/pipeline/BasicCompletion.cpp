@@ -13,8 +13,7 @@ void BasicCompletion::completeJob(StageDriver& driver) {
     driver.clearRunning();
     const bool outputExists =
         QFileInfo::exists(driver.jobFile().readString(QStringLiteral("output")));
-    driver.setJobStatus(outputExists && !driver.anyFailure() ? JobStatus::Done
-                                                             : JobStatus::Failed);
+    driver.setJobStatus(outputExists && !driver.anyFailure() ? JobStatus::Done : JobStatus::Failed);
     driver.host().buttons->setStartEnabled(true);
     driver.host().buttons->setStopEnabled(false);
 }

@@ -186,7 +186,8 @@ TEST_P(StageDriverChain, RunsTheStagesInOrderAndLogsEachOne) {
         EXPECT_FALSE(host.stopEnabled);
         EXPECT_FALSE(driver().anyRunning());
     }
-    EXPECT_EQ(driver().hasFailed(JobFailure::VideoExtract), QString::fromLatin1(c.withhold) == u"video.avi");
+    EXPECT_EQ(driver().hasFailed(JobFailure::VideoExtract),
+              QString::fromLatin1(c.withhold) == u"video.avi");
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, StageDriverChain, ::testing::ValuesIn(chainCases),

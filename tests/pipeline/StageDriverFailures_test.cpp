@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"AudioExtraction", "demux_audio.jobs", Stage::AudioExtract,
                                "Demuxing audio stream..."},
                       StopCase{"Azid", "-g12db", Stage::Azid, "Preparing ac3 stream..."},
-                      StopCase{"Lame", "sound0.mp3", Stage::Lame,
-                               "Converting audio stream..."}),
+                      StopCase{"Lame", "sound0.mp3", Stage::Lame, "Converting audio stream..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageDriverTest, AWorkingFolderThatCannotBeMadeFailsTheJob) {
@@ -127,8 +126,7 @@ TEST_F(StageDriverTest, ALogLostWhileAProcessRunsEndsTheJobWhenItEnds) {
     EXPECT_EQ(host.completed, 1);
     // The process ran to its end; its stage was not judged and nothing else started.
     EXPECT_TRUE(QFile::exists(inTemp(QStringLiteral("video.avi"))));
-    EXPECT_EQ(afterHeader(driver().log().lines()),
-              messageLines({"Saving video stream..."}));
+    EXPECT_EQ(afterHeader(driver().log().lines()), messageLines({"Saving video stream..."}));
     EXPECT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(callLines().size(), 1);
     EXPECT_EQ(host.statuses, (QStringList{"film_new=running...", "film_new=failed"}));

@@ -3,8 +3,8 @@
 // The stage driver's test bench: a job in a temporary folder, stand-in programs for
 // VirtualDubMod, azid and lame (tests/pipeline/standins), and the host's interfaces recorded.
 
-#include "StandInBench.h"
 #include "BasicCompletion.h"
+#include "StandInBench.h"
 
 #include <memory>
 

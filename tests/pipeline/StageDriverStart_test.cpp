@@ -83,10 +83,14 @@ TEST_F(StageDriverTest, APriorityOutsideTheFourWordsKeepsThePreviousOne) {
     };
     using enum ProcessPriority;
     // The first job after the program's start runs at idle priority unless told otherwise.
-    const Case cases[] = {{"Lowest", Idle, "19"},          {"Normal", Normal, "0"},
-                          {"idle", Normal, "0"},           {"Idle", Idle, "19"},
-                          {"High", High, nullptr},         {"", High, nullptr},
-                          {"Real Time", RealTime, nullptr}, {"RealTime", RealTime, nullptr}};
+    const Case cases[] = {{"Lowest", Idle, "19"},
+                          {"Normal", Normal, "0"},
+                          {"idle", Normal, "0"},
+                          {"Idle", Idle, "19"},
+                          {"High", High, nullptr},
+                          {"", High, nullptr},
+                          {"Real Time", RealTime, nullptr},
+                          {"RealTime", RealTime, nullptr}};
     qputenv("STANDIN_WITHHOLD", "video.avi");
     for (const Case& c : cases) {
         settings.priority = QString::fromLatin1(c.priority);
@@ -175,7 +179,8 @@ TEST_F(StageDriverTest, TheUsersPreferencesComeBackAfterTheRestoreDelayWithoutBl
     driver().start();
     EXPECT_NE(stored(), users);
     EXPECT_FALSE(driver().anyRunning());
-    EXPECT_FALSE(driver().log().lines().contains(message(QStringLiteral("Saving video stream..."))));
+    EXPECT_FALSE(
+        driver().log().lines().contains(message(QStringLiteral("Saving video stream..."))));
 
     ASSERT_TRUE(waitFor([&] { return stored() == users; }));
     EXPECT_GE(sinceStart.elapsed(), 300);

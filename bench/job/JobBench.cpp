@@ -130,8 +130,7 @@ struct Bench {
                                   QFileInfo(job.output).size()};
         if (program.status() != u"done") {
             fail(QStringLiteral("the job on %1 ended %2; see %3")
-                     .arg(job.source, program.status(),
-                          pipeline->driver().JvgStringContainer1.filePath()));
+                     .arg(job.source, program.status(), pipeline->driver().log().filePath()));
         }
         return timing;
     }

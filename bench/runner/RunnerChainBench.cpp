@@ -77,9 +77,9 @@ public:
         QDir().mkpath(temp);
         JobListValues job;
         job.source = source_;
-        job.temp_dir = temp;
+        job.workingFolder = temp;
         job.output = QDir(options_.folder).filePath(QStringLiteral("film.avi"));
-        job.VDM_version = QStringLiteral("1.5.10.2");
+        job.vdmVersion = QStringLiteral("1.5.10.2");
         job.frames = clip_.frames();
         job.firstAudio = true;
         job.audio1 = QStringLiteral("mp3");

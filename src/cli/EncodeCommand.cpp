@@ -4,17 +4,17 @@
 #include "cli/InterruptNotifier.h"
 #include "cli/TerminalMessages.h"
 #include "cli/TerminalProgress.h"
-#include "i18n/Marker.h"
 #include "jobs/JobComposer.h"
 #include "jobs/JobPaths.h"
 #include "jobs/JobQueue.h"
 #include "jobs/OutputChoice.h"
+#include "picture/Mod4Fix.h"
 #include "pipeline/JobCompletion.h"
 #include "pipeline/JobLog.h"
 #include "pipeline/JobPipeline.h"
+#include "pipeline/PipelineObserver.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
-#include "platform/Round.h"
 #include "platform/ShutDown.h"
 #include "source/DataPanelTexts.h"
 #include "source/SourceAnalysis.h"
@@ -60,20 +60,6 @@ void printHelp(QTextStream& out) {
            "Exit status: 0 when every job is done, 1 otherwise, 2 for a usage error.\n";
 }
 
-// The command line's queue page: it has no buttons, and it reports each status change.
-class TerminalQueue : public JobQueue {
-public:
-    using JobQueue::JobQueue;
-    std::function<void(const QString&, const QString&)> onStatus;
-
-    void setJobStatus(const QString& jobName, JobStatus status) override {
-        JobQueue::setJobStatus(jobName, status);
-        if (onStatus) {
-            onStatus(jobName, englishStatusWord(status));
-        }
-    }
-};
-
 struct NoButtons : QueueButtons {
     void setStartEnabled(bool) override {}
     void setStopEnabled(bool) override {}
@@ -94,15 +80,34 @@ ResizeSetting resizeToolFrame(const SourceProperties& source,
     }
     const int a = int(source.width) - crop->left - crop->right;
     const int b = int(source.height) - crop->top - crop->bottom;
-    const int w4 = int(Round(a / 4.0) * 4);
-    const int h2 = int(Round(b / 2.0) * 2);
-    if (w4 == a && h2 == b) {
+    const std::optional<QSize> fixed = mod4FixedSize(a, b);
+    if (!fixed) {
         return {a, b};
     }
-    return {w4, int(Round(w4 / (double(a) / b) / 2) * 2)};
+    return {fixed->width(), fixed->height()};
 }
 
-class EncodeRun {
+// The name the progress bar gives a stage of the runner.
+QString progressStageName(Stage stage) {
+    switch (stage) {
+    case Stage::VideoExtract:
+        return QStringLiteral("Video copy");
+    case Stage::AudioExtract:
+        return QStringLiteral("Audio copy");
+    case Stage::FirstPass:
+        return QStringLiteral("First pass");
+    case Stage::SecondPass:
+        return QStringLiteral("Second pass");
+    case Stage::Mux:
+        return QStringLiteral("Muxing");
+    case Stage::Azid:
+    case Stage::Lame:
+        break;
+    }
+    return {};
+}
+
+class EncodeRun : public PipelineObserver {
 public:
     EncodeRun(CommandContext& context, const EncodeOptions& options)
         : context_(context), options_(options), messages_(context.err, options.yes),
@@ -119,7 +124,13 @@ private:
     void refuse(const QString& sourcePath, const QString& reason);
     void say(const QString& line);
     int runQueue();
-    void hookProgress(StageDriver& driver);
+
+    // PipelineObserver
+    void jobStarted(const QString& jobName, int index, int count) override;
+    void progress(const StageProgress& progress) override;
+    void stageEnded(Stage stage, int pass) override;
+    void jobEnded(const QString& jobName, JobStatus status) override;
+    void queueEnded(const QueueSummary& summary) override;
 
     CommandContext& context_;
     const EncodeOptions& options_;
@@ -129,9 +140,13 @@ private:
     ToolSettings settings_{registry_};
     ApplicationTools tools_;
     std::unique_ptr<QTemporaryDir> jobsFolder_;
-    std::unique_ptr<TerminalQueue> queue_;
+    std::unique_ptr<JobQueue> queue_;
     NoButtons buttons_;
     QStringList outputs_;
+    JobPipeline* pipeline_ = nullptr;
+    QEventLoop* loop_ = nullptr;
+    bool queueEnded_ = false;
+    int jobsDone_ = 0;
 };
 
 void EncodeRun::say(const QString& line) {
@@ -267,31 +282,46 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
     return true;
 }
 
-void EncodeRun::hookProgress(StageDriver& driver) {
-    const std::pair<ProcessComponent*, QString> stages[] = {
-        {&driver.JvCreateProcess1, QStringLiteral("Video copy")},
-        {&driver.JvCreateProcess2, QStringLiteral("Audio copy")},
-        {&driver.JvCreateProcess4, QStringLiteral("First pass")},
-        {&driver.JvCreateProcess5, QStringLiteral("Second pass")},
-        {&driver.JvCreateProcess6, QStringLiteral("Muxing")},
-    };
-    for (const auto& [component, stage] : stages) {
-        component->setOnOutputLine(
-            [this, stage = stage](const QString& line) { progress_.progressLine(stage, line); });
+void EncodeRun::jobStarted(const QString& jobName, int, int) {
+    progress_.stageEnded();
+    const QFileInfo output(pipeline_->driver().jobFile().readString(QStringLiteral("output")));
+    say(QStringLiteral("%1: %2  (log: %3)")
+            .arg(jobName, englishStatusWord(JobStatus::Running),
+                 JobLog::filePathFor(output.path(), output.completeBaseName())));
+}
+
+void EncodeRun::progress(const StageProgress& progress) {
+    const QString stage = progressStageName(progress.stage);
+    if (!stage.isEmpty()) {
+        progress_.progress(stage, {progress.framesDone, progress.framesTotal});
+    }
+}
+
+void EncodeRun::stageEnded(Stage, int) {
+    progress_.stageEnded();
+}
+
+void EncodeRun::jobEnded(const QString& jobName, JobStatus status) {
+    progress_.stageEnded();
+    jobsDone_ += status == JobStatus::Done ? 1 : 0;
+    say(QStringLiteral("%1: %2").arg(jobName, englishStatusWord(status)));
+}
+
+void EncodeRun::queueEnded(const QueueSummary&) {
+    queueEnded_ = true;
+    if (loop_) {
+        QTimer::singleShot(0, loop_, &QEventLoop::quit);
     }
 }
 
 int EncodeRun::runQueue() {
     QEventLoop loop;
-    bool queueEnded = false;
+    loop_ = &loop;
     TerminalNotices notices;
     notices.show = [&](const QString& text) {
         progress_.clearLine();
         context_.out << terminalText(text) << '\n';
         context_.out.flush();
-        // The completion step and abort_job show their notice last: the queue has ended.
-        queueEnded = true;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
     };
 
     LogindShutDown shutDown;
@@ -307,45 +337,41 @@ int EncodeRun::runQueue() {
     environment.jobsFolder = queue_->jobsFolder();
     JobPipeline pipeline(host, environment, VdmPreferences());
     StageDriver& driver = pipeline.driver();
-    hookProgress(driver);
-
-    queue_->onStatus = [&](const QString& jobName, const QString& status) {
-        progress_.stageEnded();
-        QString line = QStringLiteral("%1: %2").arg(jobName, status);
-        if (status == u"running...") {
-            const QFileInfo output(driver.job_file.readString(QStringLiteral("output")));
-            line += QStringLiteral("  (log: %1)")
-                        .arg(JobLog::filePathFor(output.path(), output.completeBaseName()));
-        }
-        say(line);
-    };
+    pipeline_ = &pipeline;
+    driver.addObserver(this);
 
     InterruptNotifier interrupt([&](int count) {
         progress_.clearLine();
-        if (count > 1 || !driver.anyRunning()) {
+        if (count > 1 || !driver.runningProcess()) {
             context_.err << "ombrel-cli: encode: stopped\n";
-            queueEnded = true;
+            queueEnded_ = true;
             loop.quit();
             return;
         }
         context_.err << "ombrel-cli: encode: stopping the running job (Ctrl+C again to quit "
                         "at once)\n";
         // As when the main window closes during a job: no question, the job ends "aborted".
-        driver.app_closing = true;
-        pipeline.abort_job();
+        pipeline.abortJob(JobPipeline::StopCause::ProgramClosing);
     });
 
+    int result = Success;
     const std::optional<int> row = queue_->rowToStart();
     if (!row) {
-        return Failure;
+        result = Failure;
+    } else {
+        driver.vdmPreferences().markWelcomePagesSeen();
+        const quint64 jobsBefore = driver.jobSerial();
+        pipeline.startJob(queue_->jobFileOf(*row));
+        // A job that could not begin (no codec, no frame server) leaves nothing to wait for.
+        if (!queueEnded_ && driver.jobSerial() != jobsBefore) {
+            loop.exec();
+        }
     }
-    driver.vdmPreferences().abort_VDM_WelcomPage();
-    pipeline.startJob(queue_->jobFileOf(*row));
-    if (!queueEnded && driver.anyRunning()) {
-        loop.exec();
-    }
+    driver.removeObserver(this);
+    pipeline_ = nullptr;
+    loop_ = nullptr;
     progress_.clearLine();
-    return Success;
+    return result;
 }
 
 int EncodeRun::run() {
@@ -362,7 +388,7 @@ int EncodeRun::run() {
                      << folders::applicationData() << '\n';
         return Failure;
     }
-    queue_ = std::make_unique<TerminalQueue>(messages_, jobsFolder_->path());
+    queue_ = std::make_unique<JobQueue>(messages_, jobsFolder_->path());
     queue_->setShutDownWhenDone(options_.shutdown);
     JobComposer composer(messages_, settings_, *queue_, NumberFormat::system());
     int refused = 0;
@@ -375,10 +401,7 @@ int EncodeRun::run() {
     }
     runQueue();
 
-    int done = 0;
-    for (int row = 0; row < queue_->jobCount(); ++row) {
-        done += queue_->englishStatusAt(row) == u"done" ? 1 : 0;
-    }
+    const int done = jobsDone_;
     say(QStringLiteral("%1 of %2 jobs done%3")
             .arg(done)
             .arg(options_.sources.size())

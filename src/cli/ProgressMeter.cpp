@@ -1,19 +1,9 @@
 #include "cli/ProgressMeter.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
 namespace ombrel::cli {
-
-std::optional<ProgressLine> parseProgressLine(const QString& line) {
-    static const QRegularExpression pattern(QStringLiteral("^progress (\\d+) (\\d+)\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(line);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    return ProgressLine{match.captured(1).toLongLong(), match.captured(2).toLongLong()};
-}
 
 void ProgressMeter::beginStage(const QString& stage, qint64 nowMs) {
     stage_ = stage;

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "progress/ProgressLine.h"
+
 #include <QString>
 #include <optional>
 
 namespace ombrel::cli {
-
-// One line of the runner's progress: "progress <frames done> <frames total>".
-struct ProgressLine {
-    qint64 done = 0;
-    qint64 total = 0;
-    bool operator==(const ProgressLine&) const = default;
-};
-std::optional<ProgressLine> parseProgressLine(const QString& line);
 
 // The progress of the running stage as the terminal shows it: the stage, a bar, the percentage,
 // frames per second since the stage began and the time left at that speed.

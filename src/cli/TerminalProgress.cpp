@@ -7,16 +7,12 @@ TerminalProgress::TerminalProgress(QTextStream& err, bool terminal)
     clock_.start();
 }
 
-void TerminalProgress::progressLine(const QString& stage, const QString& line) {
-    const std::optional<ProgressLine> progress = parseProgressLine(line);
-    if (!progress) {
-        return;
-    }
+void TerminalProgress::progress(const QString& stage, const ProgressLine& progress) {
     if (stage != stage_ || !meter_.active()) {
         stage_ = stage;
         meter_.beginStage(stage, clock_.elapsed());
     }
-    meter_.update(*progress, clock_.elapsed());
+    meter_.update(progress, clock_.elapsed());
     if (!terminal_) {
         return;
     }

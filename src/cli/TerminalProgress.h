@@ -14,8 +14,8 @@ class TerminalProgress {
 public:
     TerminalProgress(QTextStream& err, bool terminal);
 
-    // A progress line from the stage's program; a new stage restarts the speed measurement.
-    void progressLine(const QString& stage, const QString& line);
+    // Where the stage's program stands; a new stage restarts the speed measurement.
+    void progress(const QString& stage, const ProgressLine& progress);
     // The stage's program ended.
     void stageEnded();
     // Makes room for other output.

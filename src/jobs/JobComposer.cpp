@@ -4,6 +4,7 @@
 #include "jobs/JobPaths.h"
 #include "jobs/JobQueue.h"
 #include "jobs/OutputChoice.h"
+#include "jobs/ProcessPriority.h"
 #include "jobs/TargetSizeField.h"
 #include "picture/Borders.h"
 #include "picture/LogoCall.h"
@@ -60,8 +61,8 @@ bool copyReplacing(const QString& from, const QString& to, QString* error) {
 } // namespace
 
 QString priorityWord(int priorityIndex) {
-    static const char* const words[] = {"Idle", "Normal", "Real Time", "High"};
-    return QString::fromLatin1(words[priorityIndex >= 0 && priorityIndex < 4 ? priorityIndex : 0]);
+    return processPriorityWord(
+        processPriorityAtListPosition(priorityIndex).value_or(ProcessPriority::Idle));
 }
 
 JobComposer::JobComposer(MessagesInfo& messages, ToolSettings& settings, JobQueue& queue,

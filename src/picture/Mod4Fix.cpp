@@ -7,7 +7,7 @@
 
 namespace ombrel {
 
-std::optional<QString> mod4FixLine(int a, int b) {
+std::optional<QSize> mod4FixedSize(int a, int b) {
     if (a <= 0 || b <= 0) {
         return std::nullopt;
     }
@@ -18,7 +18,15 @@ std::optional<QString> mod4FixLine(int a, int b) {
     }
     const double aspect = double(a) / double(b);
     const qint64 height = Round(double(w4) / aspect / 2.0) * 2;
-    return QStringLiteral("LanczosResize(%1, %2)").arg(w4).arg(height);
+    return QSize(int(w4), int(height));
+}
+
+std::optional<QString> mod4FixLine(int a, int b) {
+    const std::optional<QSize> size = mod4FixedSize(a, b);
+    if (!size) {
+        return std::nullopt;
+    }
+    return QStringLiteral("LanczosResize(%1, %2)").arg(size->width()).arg(size->height());
 }
 
 namespace {

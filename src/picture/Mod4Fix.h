@@ -36,6 +36,9 @@ struct Mod4FixInputs {
     std::optional<LiveCropMargins> liveCrop; // GlobalPreview while the cropping tool previews
 };
 
+// The corrected size W4 × H2 for a cropped size a × b, or nothing when the size already fits.
+std::optional<QSize> mod4FixedSize(int a, int b);
+
 // "LanczosResize(W4, H2)" for a cropped size a × b, or nothing when the size already fits.
 std::optional<QString> mod4FixLine(int a, int b);
 

@@ -1,14 +1,13 @@
 #include "pipeline/ErrorWatch.h"
 
-#include "pipeline/JobRuntime.h"
 #include "platform/ProcessComponent.h"
 #include "vdubmod/ErrorWindowRecord.h"
 
 namespace ombrel {
 
-TVDubModError_Thread::TVDubModError_Thread(QTimer& timer) : timer_(&timer) {}
+ErrorWatchStarter::ErrorWatchStarter(QTimer& timer) : timer_(&timer) {}
 
-void TVDubModError_Thread::run() {
+void ErrorWatchStarter::run() {
     QTimer* timer = timer_.data();
     if (!timer) {
         return;
@@ -25,25 +24,25 @@ void TVDubModError_Thread::run() {
 
 ErrorWatch::ErrorWatch(std::filesystem::path recordsFolder)
     : recordsFolder_(std::move(recordsFolder)) {
-    Timer6.setInterval(tickMs);
-    QObject::connect(&Timer6, &QTimer::timeout, [this] { Timer6Timer(); });
+    errorWatchTimer_.setInterval(tickMs);
+    QObject::connect(&errorWatchTimer_, &QTimer::timeout, [this] { lookForErrorWindow(); });
 }
 
 ErrorWatch::~ErrorWatch() {
-    Timer6.stop();
+    errorWatchTimer_.stop();
     if (thread_) {
         thread_->wait();
     }
 }
 
-void ErrorWatch::arm(JobRuntime& runtime, ProcessComponent& process) {
-    runtime_ = &runtime;
+void ErrorWatch::arm(ProcessComponent& process, TextCaught caught) {
+    caught_ = std::move(caught);
     process_ = &process;
     if (thread_ && !thread_->isFinished()) {
         // The last one has not ended yet: the timer is on its way.
         return;
     }
-    auto* thread = new TVDubModError_Thread(Timer6);
+    auto* thread = new ErrorWatchStarter(errorWatchTimer_);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread_ = thread;
     thread->start();
@@ -65,23 +64,23 @@ QString errorWindowText(const QString& text) {
     return kept.mid(begin, end - begin);
 }
 
-void ErrorWatch::Timer6Timer() {
+void ErrorWatch::lookForErrorWindow() {
     if (++ticks_ >= maximumTicks) {
-        Timer6.stop();
+        errorWatchTimer_.stop();
         ticks_ = 0;
         return;
     }
     const qint64 pid = process_ ? process_->processId() : 0;
-    if (pid <= 0 || !runtime_) {
+    if (pid <= 0 || !caught_) {
         return;
     }
     for (const ErrorWindowRecord& record : findErrorWindows(windowTitle, recordsFolder_)) {
         if (record.pid != pid) {
             continue;
         }
-        runtime_->vdm_error_text = errorWindowText(QString::fromStdString(record.text));
+        caught_(errorWindowText(QString::fromStdString(record.text)));
         requestErrorWindowQuit(record);
-        Timer6.stop();
+        errorWatchTimer_.stop();
         ticks_ = 0;
         return;
     }

@@ -5,17 +5,17 @@
 #include <QThread>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 namespace ombrel {
 
 class ProcessComponent;
-struct JobRuntime;
 
 // Switches the error watch's timer on from a thread of its own, which then ends and frees itself.
 // The switch takes effect on the thread the timer lives in (the user-interface thread).
-class TVDubModError_Thread : public QThread {
+class ErrorWatchStarter : public QThread {
 public:
-    explicit TVDubModError_Thread(QTimer& timer);
+    explicit ErrorWatchStarter(QTimer& timer);
 
 protected:
     void run() override;
@@ -26,9 +26,9 @@ private:
 
 // Watches for VirtualDubMod's error window for a few seconds after the first pass and the muxing
 // start: a runner that meets an error shows it and waits to be closed, and nobody looks at a
-// minimised program. The window is the runner's error window record; the watch takes its text
-// into the job's vdm_error_text and asks it to close, so that the runner ends and its stage fails
-// in the ordinary way.
+// minimised program. The window is the runner's error window record; the watch hands its text
+// on for the job's log and asks it to close, so that the runner ends and its stage fails in the
+// ordinary way.
 //
 // Only the window of the watched process counts: another program's error window is left alone.
 class ErrorWatch {
@@ -44,23 +44,24 @@ public:
     ErrorWatch(const ErrorWatch&) = delete;
     ErrorWatch& operator=(const ErrorWatch&) = delete;
 
-    // Right after the runner was started: the watch looks for `process`'s error window, and stores
-    // its text in `runtime`. Arming it again while it runs only keeps the timer running.
-    void arm(JobRuntime& runtime, ProcessComponent& process);
+    using TextCaught = std::function<void(const QString& text)>;
 
-    // One look (a tick of Timer6).
-    void Timer6Timer();
+    // Right after the runner was started: the watch looks for `process`'s error window, and hands
+    // its text to `caught`. Arming it again while it runs only keeps the timer running.
+    void arm(ProcessComponent& process, TextCaught caught);
 
-    bool armed() const { return Timer6.isActive(); }
+    // One look (a tick of the timer).
+    void lookForErrorWindow();
+
+    bool armed() const { return errorWatchTimer_.isActive(); }
     int ticks() const { return ticks_; }
 
-    QTimer Timer6;
-
 private:
+    QTimer errorWatchTimer_;
     std::filesystem::path recordsFolder_;
-    JobRuntime* runtime_ = nullptr;
+    TextCaught caught_;
     QPointer<ProcessComponent> process_;
-    QPointer<TVDubModError_Thread> thread_;
+    QPointer<ErrorWatchStarter> thread_;
     int ticks_ = 0;
 };
 

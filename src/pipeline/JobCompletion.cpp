@@ -38,7 +38,7 @@ JobCompletion::JobCompletion(Host host, Environment environment)
     : host_(host), environment_(std::move(environment)) {}
 
 void JobCompletion::logMuxingResult(StageDriver& driver, bool outputWritten) {
-    JobLog& log = driver.JvgStringContainer1;
+    JobLog& log = driver.log();
     if (QFileInfo::exists(inFolder(driver.workingFolder(), QStringLiteral("picture.avi"))) &&
         outputWritten) {
         log.message(QStringLiteral("Muxing finished."));
@@ -47,34 +47,32 @@ void JobCompletion::logMuxingResult(StageDriver& driver, bool outputWritten) {
         return;
     }
     // A job that failed earlier logged its failure there.
-    if (driver.first_pass_failed || driver.second_pass_failed || driver.source_missing ||
-        driver.video_extract_failed || driver.setup_failed || driver.target_too_small ||
-        driver.script_failed) {
+    if (driver.anyFailure()) {
         return;
     }
-    driver.mux_failed = true;
+    driver.markFailed(JobFailure::Mux);
     log.message(QStringLiteral("Muxing failed :( ."));
     log.emptyLine();
     log.message(QStringLiteral("EXCEPTION: Error during streams muxing!"));
     log.emptyLine();
-    if (!driver.vdm_error_text.isEmpty()) {
-        log.message(driver.vdm_error_text);
+    if (!driver.vdmErrorText().isEmpty()) {
+        log.message(driver.vdmErrorText());
         log.emptyLine();
     }
     driver.saveLog();
 }
 
 void JobCompletion::logResult(StageDriver& driver, bool outputWritten) {
-    JobLog& log = driver.JvgStringContainer1;
+    JobLog& log = driver.log();
     if (outputWritten && !driver.anyFailure()) {
-        const QString output = driver.job_file.readString(QStringLiteral("output"));
+        const QString output = driver.jobFile().readString(QStringLiteral("output"));
         log.message(QStringLiteral("New AVI file created successfully."));
         log.emptyLine();
         log.message(newFileSizeLine(QFileInfo(output).size(), driver.environment().numbers));
         log.emptyLine();
         driver.saveLog();
-    } else if (!outputWritten && !driver.first_pass_failed && !driver.second_pass_failed &&
-               !driver.mux_failed) {
+    } else if (!outputWritten && !driver.hasFailed(JobFailure::FirstPass) &&
+               !driver.hasFailed(JobFailure::SecondPass) && !driver.hasFailed(JobFailure::Mux)) {
         log.message(QStringLiteral("Operation failed due to an error."));
         log.emptyLine();
         driver.saveLog();
@@ -86,7 +84,7 @@ void JobCompletion::deleteTemporaryFiles(StageDriver& driver) {
     if (temp.isEmpty()) {
         return;
     }
-    JobLog& log = driver.JvgStringContainer1;
+    JobLog& log = driver.log();
     silentDelete(temp);
     log.message(QStringLiteral("Removing temporary files."));
     log.emptyLine();
@@ -98,13 +96,13 @@ void JobCompletion::deleteTemporaryFiles(StageDriver& driver) {
 }
 
 void JobCompletion::deleteSource(StageDriver& driver, bool outputWritten) {
-    const QString source = driver.job_file.readString(QStringLiteral("source"));
-    const QString output = driver.job_file.readString(QStringLiteral("output"));
+    const QString source = driver.jobFile().readString(QStringLiteral("source"));
+    const QString output = driver.jobFile().readString(QStringLiteral("output"));
     // Only a job that made its new file gives up its source, and never the new file itself.
     if (!outputWritten || driver.anyFailure() || source.isEmpty() || sameFile(source, output)) {
         return;
     }
-    JobLog& log = driver.JvgStringContainer1;
+    JobLog& log = driver.log();
     QFile::remove(source);
     log.message(QStringLiteral("Removing source file."));
     log.emptyLine();
@@ -115,14 +113,13 @@ void JobCompletion::deleteSource(StageDriver& driver, bool outputWritten) {
     driver.saveLog();
 }
 
-void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*sender*/,
-                                              int /*exitCode*/) {
-    if (driver.job_aborted) {
+void JobCompletion::completeJob(StageDriver& driver) {
+    if (driver.aborted()) {
         return;
     }
-    const JobFileReader& job = driver.job_file;
+    const JobFileReader& job = driver.jobFile();
     const bool outputWritten =
-        writtenSince(job.readString(QStringLiteral("output")), driver.output_at_start);
+        writtenSince(job.readString(QStringLiteral("output")), driver.runtime().outputAtStart);
 
     if (job.readBoolean(QStringLiteral("firstAudio"))) {
         logMuxingResult(driver, outputWritten);
@@ -134,21 +131,21 @@ void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*se
     if (job.readBoolean(QStringLiteral("del_source"))) {
         deleteSource(driver, outputWritten);
     }
-    driver.JvgStringContainer1.message(
-        QStringLiteral("Total working time: ") +
-        durationText(wholeSecondsBetween(driver.job_start_time, driver.environment().clock())));
+    driver.log().message(QStringLiteral("Total working time: ") +
+                         durationText(wholeSecondsBetween(driver.runtime().jobStartTime,
+                                                          driver.environment().clock())));
     driver.saveLog();
     driver.clearRunning();
 
     const bool done = outputWritten && !driver.anyFailure();
-    driver.setJobStatus(done ? QStringLiteral("done") : QStringLiteral("failed"));
+    driver.setJobStatus(done ? JobStatus::Done : JobStatus::Failed);
 
     PipelineQueue& queue = *host_.queue;
     const int row = queue.rowOfJob(driver.jobName());
     // A job that is no longer in the queue ends it: there is no "next" row to go on with.
     if (row >= 0 && row + 1 < queue.jobCount()) {
-        driver.job_file.setFileName(environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) +
-                                    QStringLiteral(".job"));
+        driver.jobFile().setFileName(environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) +
+                                     QStringLiteral(".job"));
         const quint64 jobs = driver.jobSerial();
         driver.start();
         if (driver.jobSerial() == jobs) {
@@ -156,6 +153,7 @@ void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*se
             // back so that the user can run it again once they are there.
             driver.host().buttons->setStartEnabled(true);
             driver.host().buttons->setStopEnabled(false);
+            driver.endQueue(summariseQueue(queue));
         }
         return;
     }
@@ -164,17 +162,18 @@ void JobCompletion::JvCreateProcess6Terminate(StageDriver& driver, QObject* /*se
 
 void JobCompletion::endQueue(StageDriver& driver) {
     MessagesInfo& messages = *driver.host().messages;
-    host_.notices->showNotice(
-        queueSummaryText(summariseQueue(*host_.queue), messages, environment_.plural));
+    const QueueSummary summary = summariseQueue(*host_.queue);
+    host_.notices->showNotice(queueSummaryText(summary, messages, environment_.plural));
     driver.host().buttons->setStartEnabled(true);
     driver.host().buttons->setStopEnabled(false);
     if (host_.queue->shutDownWhenDone()) {
         shutDownComputer(driver);
     }
+    driver.endQueue(summary);
 }
 
 void JobCompletion::shutDownComputer(StageDriver& driver) {
-    JobLog& log = driver.JvgStringContainer1;
+    JobLog& log = driver.log();
     log.emptyLine();
     log.message(QStringLiteral("This is the last job."));
     log.message(QStringLiteral("\"Shut down system when done\" option enabled."));

@@ -35,9 +35,10 @@ public:
 
     JobCompletion(Host host, Environment environment);
 
-    void JvCreateProcess6Terminate(StageDriver& driver, QObject* sender, int exitCode) override;
+    void completeJob(StageDriver& driver) override;
 
-    // The end of the queue: the summary notice, the buttons, and the shut-down when asked.
+    // The end of the queue: the summary notice, the buttons, the observers told, and the
+    // shut-down when asked.
     void endQueue(StageDriver& driver);
 
 private:

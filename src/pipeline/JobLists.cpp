@@ -57,7 +57,7 @@ QStringList frame(const char* jobName, const QString& input, const QString& outp
 }
 
 QString inTemp(const JobListValues& job, const QString& name) {
-    return withoutTrailingSlash(job.temp_dir) + u'/' + name;
+    return withoutTrailingSlash(job.workingFolder) + u'/' + name;
 }
 
 QString openLine(const QString& path) {
@@ -74,7 +74,7 @@ QStringList videoLines(const JobListValues& job, VideoMode mode, const QString& 
     QStringList lines{
         QStringLiteral("VirtualDub.video.DeleteComments(1);"),
         QStringLiteral("VirtualDub.video.AddComment(0x00000002,\"ISFT\",\"VirtualDubMod %1\");")
-            .arg(escapeJobListPath(job.VDM_version)),
+            .arg(escapeJobListPath(job.vdmVersion)),
         QStringLiteral("VirtualDub.video.AdjustChapters(1);"),
         QStringLiteral("VirtualDub.video.SetDepth(24,24);"),
         mode == VideoMode::Copy ? QStringLiteral("VirtualDub.video.SetMode(0);")
@@ -140,7 +140,7 @@ QString muxSourceTypeCode(const QString& format) {
 }
 
 QStringList muxStreamBlock(const JobListValues& job, int stream, const QString& format) {
-    const QString prefix = job.convert_audio ? QStringLiteral("sound") : QStringLiteral("audio");
+    const QString prefix = job.convertAudio ? QStringLiteral("sound") : QStringLiteral("audio");
     const QString code = muxSourceTypeCode(format);
     QString sourceLine;
     if (!code.isEmpty()) {
@@ -153,18 +153,18 @@ QStringList muxStreamBlock(const JobListValues& job, int stream, const QString& 
 
 } // namespace
 
-JobListValues JobListValues::fromJobFile(const JobFileReader& job_file) {
+JobListValues JobListValues::fromJobFile(const JobFileReader& jobFile) {
     JobListValues job;
-    job.source = job_file.readString(QStringLiteral("source"));
-    job.temp_dir = withoutTrailingSlash(job_file.readString(QStringLiteral("temp_dir")));
-    job.output = job_file.readString(QStringLiteral("output"));
-    job.VDM_version = job_file.readString(QStringLiteral("VDM_version"));
-    job.frames = job_file.readInteger(QStringLiteral("frames"));
-    job.firstAudio = job_file.readBoolean(QStringLiteral("firstAudio"));
-    job.secondAudio = job_file.readBoolean(QStringLiteral("secondAudio"));
-    job.convert_audio = job_file.readBoolean(QStringLiteral("convert_audio"));
-    job.audio1 = job_file.readString(QStringLiteral("audio1"));
-    job.audio2 = job_file.readString(QStringLiteral("audio2"));
+    job.source = jobFile.readString(QStringLiteral("source"));
+    job.workingFolder = withoutTrailingSlash(jobFile.readString(QStringLiteral("temp_dir")));
+    job.output = jobFile.readString(QStringLiteral("output"));
+    job.vdmVersion = jobFile.readString(QStringLiteral("VDM_version"));
+    job.frames = jobFile.readInteger(QStringLiteral("frames"));
+    job.firstAudio = jobFile.readBoolean(QStringLiteral("firstAudio"));
+    job.secondAudio = jobFile.readBoolean(QStringLiteral("secondAudio"));
+    job.convertAudio = jobFile.readBoolean(QStringLiteral("convert_audio"));
+    job.audio1 = jobFile.readString(QStringLiteral("audio1"));
+    job.audio2 = jobFile.readString(QStringLiteral("audio2"));
     return job;
 }
 
@@ -211,9 +211,9 @@ QStringList muxJobList(const JobListValues& job, const JobListTranslate& transla
     const QString picture = inTemp(job, QStringLiteral("picture.avi"));
     QStringList script{openLine(picture), QStringLiteral("VirtualDub.RemoveInputStreams();")};
     const QString mp3 = QStringLiteral("mp3");
-    script += muxStreamBlock(job, 0, job.convert_audio ? mp3 : job.audio1);
+    script += muxStreamBlock(job, 0, job.convertAudio ? mp3 : job.audio1);
     if (job.secondAudio) {
-        script += muxStreamBlock(job, 1, job.convert_audio ? mp3 : job.audio2);
+        script += muxStreamBlock(job, 1, job.convertAudio ? mp3 : job.audio2);
     }
     script += videoLines(job, VideoMode::Copy, {});
     script << saveAviLine(job.output) << QStringLiteral("VirtualDub.Close();");

@@ -12,17 +12,17 @@ class JobFileReader;
 // written (the stages never cache the job's settings).
 struct JobListValues {
     QString source;
-    QString temp_dir; // without a trailing "/"
+    QString workingFolder; // the job key temp_dir, without a trailing "/"
     QString output;
-    QString VDM_version;
+    QString vdmVersion;
     qint64 frames = 0;
     bool firstAudio = false;
     bool secondAudio = false;
-    bool convert_audio = false;
+    bool convertAudio = false;
     QString audio1;
     QString audio2;
 
-    static JobListValues fromJobFile(const JobFileReader& job_file);
+    static JobListValues fromJobFile(const JobFileReader& jobFile);
 };
 
 // Looks up the interface-language text of the two header lines; none keeps the English.

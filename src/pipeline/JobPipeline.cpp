@@ -28,6 +28,7 @@ JobPipeline::JobPipeline(Host host, Environment environment, VdmPreferences pref
     driverHost.encoding = &encoding_;
     driverHost.completion = &completion_;
     driverHost.focus = host.focus;
+    driverHost.queue = host.queue;
     driver_ =
         std::make_unique<StageDriver>(driverHost, environment_.driver, std::move(preferences));
 }
@@ -35,37 +36,37 @@ JobPipeline::JobPipeline(Host host, Environment environment, VdmPreferences pref
 JobPipeline::~JobPipeline() = default;
 
 void JobPipeline::startJob(const QString& jobFilePath) {
-    driver_->job_file.setFileName(jobFilePath);
+    driver_->jobFile().setFileName(jobFilePath);
     driver_->start();
 }
 
-void JobPipeline::TntButton5Click() {
+void JobPipeline::askToStopJob() {
     MessagesInfo& messages = *host_.messages;
-    if (messages.question(messages.translate(
-            N_("Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
-        abort_job();
+    if (messages.question(messages.translate(N_(
+            "Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
+        abortJob();
     }
 }
 
-void JobPipeline::abort_job() {
+void JobPipeline::abortJob(StopCause cause) {
     StageDriver& driver = *driver_;
     MessagesInfo& messages = *host_.messages;
     PipelineQueue& queue = *host_.queue;
-    driver.job_aborted = true;
+    driver.markAborted(cause == StopCause::ProgramClosing);
     if (ProcessComponent* process = driver.runningProcess()) {
         process->terminate();
     }
-    driver.setJobStatus(QStringLiteral("aborted"));
+    driver.setJobStatus(JobStatus::Aborted);
 
-    if (!driver.app_closing &&
-        messages.question(messages.translate(
-            N_("Do you want to remove this job from the queue?"))) == MessageAnswer::Yes) {
+    if (!driver.programClosing() &&
+        messages.question(messages.translate(N_(
+            "Do you want to remove this job from the queue?"))) == MessageAnswer::Yes) {
         const int row = queue.rowOfJob(driver.jobName());
         if (row >= 0) {
             queue.removeRow(row);
         }
         silentDelete(driver.workingFolder());
-        QFile::remove(driver.job_file.fileName());
+        QFile::remove(driver.jobFile().fileName());
         queue.refreshJobsListing();
     }
 
@@ -79,10 +80,11 @@ void JobPipeline::abort_job() {
         buttons.setStopEnabled(false);
     }
     driver.clearRunning();
-    driver.JvgStringContainer1.message(QStringLiteral("Job aborted by user."));
-    driver.JvgStringContainer1.emptyLine();
+    driver.log().message(QStringLiteral("Job aborted by user."));
+    driver.log().emptyLine();
     driver.saveLog();
     host_.notices->showNotice(messages.translate(N_("Job aborted by user!")));
+    driver.endQueue(summariseQueue(queue));
 }
 
 } // namespace ombrel

@@ -50,16 +50,20 @@ public:
     JobCompletion& completion() { return completion_; }
     ErrorWatch& errorWatch() { return errorWatch_; }
 
-    // Points job_file at a job file and starts its job.
+    // Points the driver's job file at a job file and starts its job.
     void startJob(const QString& jobFilePath);
 
     // "Stop": asks "Do you really want to abort your current job?"; Yes stops the job.
-    void TntButton5Click();
+    void askToStopJob();
+
+    // Why a job is stopped: by the user, who is asked whether it leaves the queue, or because the
+    // program closes, when nothing is asked.
+    enum class StopCause { User, ProgramClosing };
 
     // Stops the running job: terminates its process, marks it "aborted", offers to remove it from
     // the queue (unless the program is closing), logs "Job aborted by user." and shows the notice.
-    // The queue does not go on.
-    void abort_job();
+    // The queue does not go on: its observers hear that it has ended.
+    void abortJob(StopCause cause = StopCause::User);
 
 private:
     Host host_;

@@ -3,14 +3,16 @@
 #include "pipeline/AudioCommands.h"
 #include "pipeline/JobLists.h"
 #include "pipeline/LogHeader.h"
+#include "pipeline/PipelineQueue.h"
 #include "platform/FileVersionInfo.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
 #include "platform/OsDescription.h"
+#include "progress/ProgressLine.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
+#include <algorithm>
 
 namespace ombrel {
 
@@ -21,6 +23,10 @@ QString withoutTrailingSlash(QString path) {
         path.chop(1);
     }
     return path;
+}
+
+bool writesProgress(Stage stage) {
+    return stage != Stage::Azid && stage != Stage::Lame;
 }
 
 } // namespace
@@ -39,424 +45,430 @@ StageDriver::Environment StageDriver::Environment::system() {
 StageDriver::StageDriver(Host host, Environment environment, VdmPreferences preferences,
                          QObject* parent)
     : QObject(parent), host_(host), environment_(std::move(environment)),
-      preferences_(std::move(preferences)) {
+      preferences_(std::move(preferences)), logSaver_(log_, *host_.messages), focus_(host_.focus) {
     if (!environment_.clock) {
         environment_.clock = [] { return QDateTime::currentDateTime(); };
     }
-    JvgStringContainer1.setFormat(environment_.dates);
-    JvgStringContainer1.setClock(environment_.clock);
+    log_.setFormat(environment_.dates);
+    log_.setClock(environment_.clock);
 
-    connectComponent(JvCreateProcess1,
-                     [this](QObject* s, int code) { JvCreateProcess1Terminate(s, code); });
-    connectComponent(JvCreateProcess2,
-                     [this](QObject* s, int code) { JvCreateProcess2Terminate(s, code); });
-    connectComponent(JvCreateProcess_azid,
-                     [this](QObject* s, int code) { JvCreateProcess_azidTerminate(s, code); });
-    connectComponent(JvCreateProcess3,
-                     [this](QObject* s, int code) { JvCreateProcess3Terminate(s, code); });
-    connectComponent(JvCreateProcess4, [this](QObject* s, int code) {
-        host_.encoding->JvCreateProcess4Terminate(*this, s, code);
-    });
-    connectComponent(JvCreateProcess5, [this](QObject* s, int code) {
-        host_.encoding->JvCreateProcess5Terminate(*this, s, code);
-    });
-    connectComponent(JvCreateProcess6,
-                     [this](QObject* s, int code) { JvCreateProcess6Terminate(s, code); });
+    connectComponent(videoExtractProcess_, [this] { onVideoExtractEnded(); });
+    connectComponent(audioExtractProcess_, [this] { onAudioExtractEnded(); });
+    connectComponent(azidProcess_, [this] { onAzidEnded(); });
+    connectComponent(lameProcess_, [this] { onLameEnded(); });
+    connectComponent(firstPassProcess_, [this] { host_.encoding->onFirstPassEnded(*this); });
+    connectComponent(secondPassProcess_, [this] { host_.encoding->onSecondPassEnded(*this); });
+    connectComponent(muxProcess_, [this] { completeJob(); });
+    for (const Stage stage : allStages) {
+        if (writesProgress(stage)) {
+            component(stage).setOnOutputLine(
+                [this, stage](const QString& line) { progressLine(stage, line); });
+        }
+    }
 }
 
-StageDriver::~StageDriver() = default;
+StageDriver::~StageDriver() {
+    // The user's own preferences come back even when the program ends during a start's pause.
+    preferences_.restorePreviewPanes();
+}
 
-void StageDriver::connectComponent(ProcessComponent& component,
-                                   std::function<void(QObject*, int)> handler) {
+void StageDriver::connectComponent(ProcessComponent& component, std::function<void()> handler) {
     component.setOnStartFailed([this](ProcessComponent& sender, const QString& reason) {
-        if (job_aborted) {
-            return;
-        }
-        // The stage's file test finds the missing result; the reason helps the user.
-        logMessage(QStringLiteral("Unable to start ") + sender.program() + QStringLiteral(": ") +
-                   reason);
-        JvgStringContainer1.emptyLine();
-        saveLog();
+        launcher_.deliver(sender, [this, &sender, reason] {
+            if (runtime_.aborted) {
+                return;
+            }
+            // The stage's file test finds the missing result; the reason helps the user.
+            logMessage(QStringLiteral("Unable to start ") + sender.program() +
+                       QStringLiteral(": ") + reason);
+            log_.emptyLine();
+            saveLog();
+        });
     });
-    component.setOnTerminate(
-        [this, handler = std::move(handler)](ProcessComponent& sender, int exitCode) {
-            if (!job_aborted && setup_failed) {
+    component.setOnTerminate([this, handler = std::move(handler)](ProcessComponent& sender, int) {
+        launcher_.deliver(sender, [this, handler] {
+            if (!runtime_.aborted) {
+                notifyStageEnded();
+            }
+            if (!runtime_.aborted && hasFailed(JobFailure::Setup)) {
                 // The log could not be written while this process ran: the job cannot go on.
                 if (!jobEnded_) {
-                    JvCreateProcess6Terminate(nullptr, 0);
+                    completeJob();
                 }
                 return;
             }
-            handler(&sender, exitCode);
+            handler();
         });
+    });
 }
 
 // --- start ---
 
-void StageDriver::start(QObject* /*sender*/) {
+void StageDriver::start() {
     MessagesInfo& messages = *host_.messages;
     if (!host_.tools->xvidCodecFound()) {
-        messages.warning(messages.translate(N_("XviD codec was not found in your OS!")) +
-                         QStringLiteral("\r\n") +
-                         messages.translate(N_("Ombrel is unable to work without XviD.")) +
-                         QStringLiteral("  "));
+        messages.warning(
+            messages.translate(N_("XviD codec was not found in your OS!")) +
+            QStringLiteral("\r\n") +
+            messages.translate(N_("Ombrel is unable to work without XviD.")) +
+            QStringLiteral("  "));
         return;
     }
     if (!host_.tools->avisynthFound()) {
-        messages.warning(messages.translate(N_("AviSynth was not found in your OS!")) +
-                         QStringLiteral("\r\n") +
-                         messages.translate(N_("Ombrel is unable to work without AviSynth.")) +
-                         QStringLiteral("  "));
+        messages.warning(
+            messages.translate(N_("AviSynth was not found in your OS!")) +
+            QStringLiteral("\r\n") +
+            messages.translate(N_("Ombrel is unable to work without AviSynth.")) +
+            QStringLiteral("  "));
         return;
     }
     ++jobSerial_;
     jobEnded_ = false;
-    logFailureReported_ = false;
+    logSaver_.beginJob();
+    observedStage_.reset();
+    jobClock_.start();
 
-    setJobStatus(QStringLiteral("running..."));
-    clearFailures();
+    setJobStatus(JobStatus::Running);
+    runtime_.aborted = false;
+    runtime_.programClosing = false;
+    runtime_.failures = {};
     host_.buttons->setStartEnabled(false);
     host_.buttons->setStopEnabled(true);
-    job_start_time = environment_.clock();
+    runtime_.jobStartTime = environment_.clock();
 
     // An error text caught in an earlier job must not show up in this one's log.
-    vdm_error_text.clear();
-    const QString outputPath = job_file.readString(QStringLiteral("output"));
-    output_at_start = FileStamp::of(outputPath);
+    runtime_.vdmErrorText.clear();
+    const QString outputPath = jobFile_.readString(QStringLiteral("output"));
+    runtime_.outputAtStart = FileStamp::of(outputPath);
     const QFileInfo output(outputPath);
-    log_folder = output.path();
-    if (log_folder.endsWith(u'/')) {
-        log_folder.chop(1);
+    runtime_.logFolder = output.path();
+    if (runtime_.logFolder.endsWith(u'/')) {
+        runtime_.logFolder.chop(1);
     }
-    log_base_name = output.completeBaseName();
+    runtime_.logBaseName = output.completeBaseName();
     const QString temp = workingFolder();
-    current_audio_format = job_file.readString(QStringLiteral("audio1"));
-    demux_count = 0;
-    convert_count = 0;
+    runtime_.currentAudioFormat = jobFile_.readString(QStringLiteral("audio1"));
+    runtime_.demuxCount = 0;
+    runtime_.convertCount = 0;
 
-    JvgStringContainer1.clear();
-    JvgStringContainer1.setFilePath(JobLog::filePathFor(log_folder, log_base_name));
-    writeLogHeader(JvgStringContainer1, job_file,
+    log_.clear();
+    log_.setFilePath(JobLog::filePathFor(runtime_.logFolder, runtime_.logBaseName));
+    writeLogHeader(log_, jobFile_,
                    {environment_.osDescription, environment_.ombrelVersion, environment_.numbers});
     if (!saveLogOrEnd()) {
         return;
     }
 
-    const QString priorityWord = job_file.readString(QStringLiteral("priority"));
-    if (priorityWord == u"Idle") {
-        process_priority = 0;
-    } else if (priorityWord == u"Normal") {
-        process_priority = 1;
-    } else if (priorityWord == u"High") {
-        process_priority = 2;
-    } else if (priorityWord == u"Real Time") {
-        process_priority = 3;
-    }
+    readProcessPriority();
 
     if (!QFileInfo(temp).isDir() && !QDir().mkdir(temp)) {
         endJobForSetupFailure(QStringLiteral("Unable to create the working folder: ") + temp);
         return;
     }
 
-    if (QFileInfo(job_file.readString(QStringLiteral("source"))).isFile()) {
-        if (job_file.readBoolean(QStringLiteral("firstAudio"))) {
+    if (QFileInfo(jobFile_.readString(QStringLiteral("source"))).isFile()) {
+        if (jobFile_.readBoolean(QStringLiteral("firstAudio"))) {
             startVideoExtraction();
         } else {
-            JvCreateProcess3Terminate(nullptr, 0);
+            onLameEnded();
         }
         return;
     }
-    source_missing = true;
+    markFailed(JobFailure::SourceMissing);
     logMessage(QStringLiteral("Source file not found. Probably you deleted or moved your file!"));
-    JvgStringContainer1.emptyLine();
+    log_.emptyLine();
     if (!saveLogOrEnd()) {
         return;
     }
-    JvCreateProcess6Terminate(nullptr, 0);
+    completeJob();
+}
+
+void StageDriver::readProcessPriority() {
+    const std::optional<ProcessPriority> priority =
+        processPriorityFromWord(jobFile_.readString(QStringLiteral("priority")));
+    if (priority) {
+        runtime_.processPriority = *priority;
+    }
 }
 
 // --- Stream extraction ---
 
 void StageDriver::startVideoExtraction() {
-    demux_count = 0;
+    runtime_.demuxCount = 0;
     startVirtualDubMod(
-        RunningStage::VideoExtract, QString::fromLatin1(demuxVideoJobListName),
-        demuxVideoJobList(JobListValues::fromJobFile(job_file),
+        Stage::VideoExtract, QString::fromLatin1(demuxVideoJobListName),
+        demuxVideoJobList(JobListValues::fromJobFile(jobFile_),
                           [this](const QString& text) { return host_.messages->translate(text); }),
         QStringLiteral("Saving video stream..."));
 }
 
 void StageDriver::selectStream(int number) {
     if (number == 1) {
-        current_audio_format = job_file.readString(QStringLiteral("audio1"));
-        current_audio_index = QStringLiteral("0");
+        runtime_.currentAudioFormat = jobFile_.readString(QStringLiteral("audio1"));
+        runtime_.currentAudioIndex = QStringLiteral("0");
     } else if (number == 2) {
-        current_audio_format = job_file.readString(QStringLiteral("audio2"));
-        current_audio_index = QStringLiteral("1");
+        runtime_.currentAudioFormat = jobFile_.readString(QStringLiteral("audio2"));
+        runtime_.currentAudioIndex = QStringLiteral("1");
     }
 }
 
-void StageDriver::JvCreateProcess1Terminate(QObject* /*sender*/, int /*exitCode*/) {
-    if (job_aborted) {
+void StageDriver::onVideoExtractEnded() {
+    if (runtime_.aborted) {
         return;
     }
-    ++demux_count;
-    selectStream(demux_count);
-    if (demux_count == 1) {
+    ++runtime_.demuxCount;
+    selectStream(runtime_.demuxCount);
+    if (runtime_.demuxCount == 1) {
         if (!QFileInfo::exists(inWorkingFolder(QStringLiteral("video.avi")))) {
-            video_extract_failed = true;
+            markFailed(JobFailure::VideoExtract);
             logMessage(QStringLiteral("Saving video stream failed :( ."));
-            JvgStringContainer1.emptyLine();
+            log_.emptyLine();
             if (saveLogOrEnd()) {
-                JvCreateProcess6Terminate(nullptr, 0);
+                completeJob();
             }
             return;
         }
         logMessage(QStringLiteral("Video stream saved."));
-        JvgStringContainer1.emptyLine();
+        log_.emptyLine();
         if (!saveLogOrEnd()) {
             return;
         }
     }
-    convert_count = 0;
-    const bool secondAudio = job_file.readBoolean(QStringLiteral("secondAudio"));
+    runtime_.convertCount = 0;
+    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
     startVirtualDubMod(
-        RunningStage::AudioExtract, QString::fromLatin1(demuxAudioJobListName),
-        demuxAudioJobList(JobListValues::fromJobFile(job_file), current_audio_index,
-                          current_audio_format,
+        Stage::AudioExtract, QString::fromLatin1(demuxAudioJobListName),
+        demuxAudioJobList(JobListValues::fromJobFile(jobFile_), runtime_.currentAudioIndex,
+                          runtime_.currentAudioFormat,
                           [this](const QString& text) { return host_.messages->translate(text); }),
-        secondAudio ? QStringLiteral("Demuxing %1 audio stream...").arg(demux_count)
+        secondAudio ? QStringLiteral("Demuxing %1 audio stream...").arg(runtime_.demuxCount)
                     : QStringLiteral("Demuxing audio stream..."));
 }
 
-void StageDriver::JvCreateProcess2Terminate(QObject* /*sender*/, int /*exitCode*/) {
-    ++convert_count;
-    selectStream(demux_count);
-    if (job_aborted) {
+void StageDriver::onAudioExtractEnded() {
+    ++runtime_.convertCount;
+    selectStream(runtime_.demuxCount);
+    if (runtime_.aborted) {
         return;
     }
-    const bool secondAudio = job_file.readBoolean(QStringLiteral("secondAudio"));
-    if (convert_count != 2) {
-        const bool extracted = QFileInfo::exists(inWorkingFolder(
-            QStringLiteral("audio") + current_audio_index + u'.' + current_audio_format));
+    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
+    const int demuxed = runtime_.demuxCount;
+    if (runtime_.convertCount != 2) {
+        const bool extracted =
+            QFileInfo::exists(inWorkingFolder(QStringLiteral("audio") + runtime_.currentAudioIndex +
+                                              u'.' + runtime_.currentAudioFormat));
         if (secondAudio) {
-            logMessage(extracted
-                           ? QStringLiteral("Audio %1 demuxing finished.").arg(demux_count)
-                           : QStringLiteral("Audio %1 demuxing failed :( .").arg(demux_count));
+            logMessage(extracted ? QStringLiteral("Audio %1 demuxing finished.").arg(demuxed)
+                                 : QStringLiteral("Audio %1 demuxing failed :( .").arg(demuxed));
         } else {
             logMessage(extracted ? QStringLiteral("Audio demuxing finished.")
                                  : QStringLiteral("Audio demuxing failed :( ."));
         }
-        JvgStringContainer1.emptyLine();
+        log_.emptyLine();
         if (!saveLogOrEnd()) {
             return;
         }
     }
 
-    if (demux_count == 1 && secondAudio) {
-        JvCreateProcess1Terminate(nullptr, 0);
-    } else if (job_file.readBoolean(QStringLiteral("convert_audio"))) {
-        selectStream(convert_count);
-        if (current_audio_format == u"ac3") {
+    if (runtime_.demuxCount == 1 && secondAudio) {
+        onVideoExtractEnded();
+    } else if (jobFile_.readBoolean(QStringLiteral("convert_audio"))) {
+        selectStream(runtime_.convertCount);
+        if (runtime_.currentAudioFormat == u"ac3") {
             startAzid();
         } else {
-            JvCreateProcess_azidTerminate(nullptr, 0);
+            onAzidEnded();
         }
     } else {
-        JvCreateProcess3Terminate(nullptr, 0);
+        onLameEnded();
     }
 }
 
 // --- Audio preparation ---
 
 void StageDriver::startAzid() {
-    startAudioTool(RunningStage::Azid,
-                   azidCommand(environment_.programFolder, workingFolder(), current_audio_index),
-                   QStringLiteral("Preparing ac3 stream..."));
+    startAudioTool(
+        Stage::Azid,
+        azidCommand(environment_.programFolder, workingFolder(), runtime_.currentAudioIndex),
+        QStringLiteral("Preparing ac3 stream..."));
 }
 
-void StageDriver::JvCreateProcess_azidTerminate(QObject* /*sender*/, int /*exitCode*/) {
-    if (job_aborted) {
+void StageDriver::onAzidEnded() {
+    if (runtime_.aborted) {
         return;
     }
-    selectStream(convert_count);
-    if (current_audio_format == u"ac3") {
+    selectStream(runtime_.convertCount);
+    if (runtime_.currentAudioFormat == u"ac3") {
         logMessage(QStringLiteral("Preparing ac3 audio finished."));
-        JvgStringContainer1.emptyLine();
+        log_.emptyLine();
         if (!saveLogOrEnd()) {
             return;
         }
     }
-    const bool secondAudio = job_file.readBoolean(QStringLiteral("secondAudio"));
-    startAudioTool(RunningStage::Lame,
-                   lameCommand(environment_.programFolder, workingFolder(), current_audio_index,
-                               current_audio_format,
-                               job_file.readString(QStringLiteral("mp3_enc_mode")),
-                               job_file.readString(QStringLiteral("mp3_enc_bitrate"))),
-                   secondAudio ? QStringLiteral("Converting %1 audio stream...").arg(convert_count)
-                               : QStringLiteral("Converting audio stream..."));
+    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
+    startAudioTool(Stage::Lame,
+                   lameCommand(environment_.programFolder, workingFolder(),
+                               runtime_.currentAudioIndex, runtime_.currentAudioFormat,
+                               jobFile_.readString(QStringLiteral("mp3_enc_mode")),
+                               jobFile_.readString(QStringLiteral("mp3_enc_bitrate"))),
+                   secondAudio
+                       ? QStringLiteral("Converting %1 audio stream...").arg(runtime_.convertCount)
+                       : QStringLiteral("Converting audio stream..."));
 }
 
-void StageDriver::JvCreateProcess3Terminate(QObject* /*sender*/, int /*exitCode*/) {
-    if (job_aborted) {
+void StageDriver::onLameEnded() {
+    if (runtime_.aborted) {
         return;
     }
-    selectStream(convert_count);
-    const bool convert = job_file.readBoolean(QStringLiteral("convert_audio"));
-    const bool secondAudio = job_file.readBoolean(QStringLiteral("secondAudio"));
+    selectStream(runtime_.convertCount);
+    const bool convert = jobFile_.readBoolean(QStringLiteral("convert_audio"));
+    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
+    const int converted = runtime_.convertCount;
     if (convert) {
-        const bool converted = QFileInfo::exists(inWorkingFolder(
-            QStringLiteral("sound") + current_audio_index + QStringLiteral(".mp3")));
+        const bool written = QFileInfo::exists(inWorkingFolder(
+            QStringLiteral("sound") + runtime_.currentAudioIndex + QStringLiteral(".mp3")));
         if (secondAudio) {
-            logMessage(converted
-                           ? QStringLiteral("Audio %1 conversion completed.").arg(convert_count)
-                           : QStringLiteral("Audio %1 conversion failed :(").arg(convert_count));
+            logMessage(written ? QStringLiteral("Audio %1 conversion completed.").arg(converted)
+                               : QStringLiteral("Audio %1 conversion failed :(").arg(converted));
         } else {
-            logMessage(converted ? QStringLiteral("Audio conversion completed.")
-                                 : QStringLiteral("Audio conversion failed :("));
+            logMessage(written ? QStringLiteral("Audio conversion completed.")
+                               : QStringLiteral("Audio conversion failed :("));
         }
-        JvgStringContainer1.emptyLine();
+        log_.emptyLine();
         if (!saveLogOrEnd()) {
             return;
         }
     }
-    if (convert && convert_count == 1 && secondAudio) {
-        JvCreateProcess2Terminate(nullptr, 0);
+    if (convert && runtime_.convertCount == 1 && secondAudio) {
+        onAudioExtractEnded();
         return;
     }
     host_.encoding->continueAfterAudio(*this);
 }
 
-void StageDriver::JvCreateProcess6Terminate(QObject* sender, int exitCode) {
+void StageDriver::completeJob() {
     jobEnded_ = true;
-    host_.completion->JvCreateProcess6Terminate(*this, sender, exitCode);
+    host_.completion->completeJob(*this);
 }
 
 // --- Starting a stage's process ---
 
-bool StageDriver::startVirtualDubMod(RunningStage stage, const QString& jobListName,
+void StageDriver::startVirtualDubMod(Stage stage, const QString& jobListName,
                                      const QStringList& jobList, const QString& message,
                                      const std::function<void()>& afterStart) {
     const QString path = inWorkingFolder(jobListName);
     QString error;
     if (!writeJobList(path, jobList, &error)) {
         endJobForSetupFailure(QStringLiteral("Unable to write the job list: ") + error);
-        return false;
+        return;
     }
-    noteFocus();
+    focus_.noteBeforeStart();
     // A registry that cannot be written must not keep the run from starting.
-    preferences_.hide_VDM_preview();
+    preferences_.hidePreviewPanes();
     const ToolCommand command =
-        virtualDubModCommand(job_file.readString(QStringLiteral("VDM_path")), path);
-    const bool started = startComponent(stage, command, afterStart);
-    preferences_.restore_VDM_preview();
-    if (!started) {
-        endJobForSetupFailure(QStringLiteral("Unable to start ") + command.program +
-                              QStringLiteral(": an earlier run has not ended."));
-        return false;
-    }
-    restoreFocus();
-    setRunning(stage);
-    logMessage(message);
-    JvgStringContainer1.emptyLine();
-    return saveLogOrEnd();
-}
-
-bool StageDriver::startAudioTool(RunningStage stage, const ToolCommand& command,
-                                 const QString& message) {
-    noteFocus();
-    if (!startComponent(stage, command, {})) {
-        endJobForSetupFailure(QStringLiteral("Unable to start ") + command.program +
-                              QStringLiteral(": an earlier run has not ended."));
-        return false;
-    }
-    logMessage(message);
-    JvgStringContainer1.emptyLine();
-    if (!saveLogOrEnd()) {
-        return false;
-    }
-    QThread::msleep(static_cast<unsigned long>(environment_.audioToolPause.count()));
-    restoreFocus();
-    setRunning(stage);
-    return true;
-}
-
-bool StageDriver::startComponent(RunningStage stage, const ToolCommand& command,
-                                 const std::function<void()>& afterStart) {
-    ProcessComponent& process = component(stage);
-    process.setPriority(priority());
-    process.setProgram(command.program);
-    process.setArguments(command.arguments);
-    if (!process.start()) {
-        return false;
-    }
-    if (afterStart) {
+        virtualDubModCommand(jobFile_.readString(QStringLiteral("VDM_path")), path);
+    const bool started = startComponent(stage, command);
+    if (started && afterStart) {
         afterStart();
     }
+    const quint64 serial = jobSerial_;
+    launcher_.settleAfter(preferences_.restoreDelay(), [=, this] {
+        preferences_.restorePreviewPanes();
+        if (!started) {
+            if (stillRunning(serial)) {
+                endJobForSetupFailure(QStringLiteral("Unable to start ") + command.program +
+                                      QStringLiteral(": an earlier run has not ended."));
+            }
+            return;
+        }
+        if (!stillRunning(serial)) {
+            return;
+        }
+        focus_.restoreAfterStart();
+        setRunning(stage);
+        logMessage(message);
+        log_.emptyLine();
+        saveLogOrEnd();
+    });
+}
+
+void StageDriver::startAudioTool(Stage stage, const ToolCommand& command, const QString& message) {
+    focus_.noteBeforeStart();
+    if (!startComponent(stage, command)) {
+        endJobForSetupFailure(QStringLiteral("Unable to start ") + command.program +
+                              QStringLiteral(": an earlier run has not ended."));
+        return;
+    }
+    logMessage(message);
+    log_.emptyLine();
+    if (!saveLogOrEnd()) {
+        launcher_.settleNow();
+        return;
+    }
+    const quint64 serial = jobSerial_;
+    launcher_.settleAfter(environment_.audioToolPause, [=, this] {
+        if (!stillRunning(serial)) {
+            return;
+        }
+        focus_.restoreAfterStart();
+        setRunning(stage);
+    });
+}
+
+bool StageDriver::startComponent(Stage stage, const ToolCommand& command) {
+    if (!launcher_.start(component(stage), processComponentPriority(runtime_.processPriority),
+                         command)) {
+        return false;
+    }
+    notifyStageEnded();
+    observedStage_ = stage;
+    stageClock_.start();
+    notify(
+        [stage](PipelineObserver& observer) { observer.stageStarted(stage, passNumber(stage)); });
     return true;
 }
 
-ProcessComponent::Priority StageDriver::priority() const {
-    switch (process_priority) {
-    case 0:
-        return ProcessComponent::Priority::Idle;
-    case 2:
-        return ProcessComponent::Priority::High;
-    case 3:
-        return ProcessComponent::Priority::RealTime;
-    default:
-        return ProcessComponent::Priority::Normal;
-    }
-}
-
-void StageDriver::noteFocus() {
-    focus_window = host_.focus ? host_.focus->ownForegroundWindow() : nullptr;
-}
-
-void StageDriver::restoreFocus() {
-    if (focus_window && host_.focus) {
-        host_.focus->bringApplicationToFront();
-    }
+bool StageDriver::stillRunning(quint64 serial) const {
+    return serial == jobSerial_ && !jobEnded_ && !runtime_.aborted;
 }
 
 // --- Shared with the later stages ---
 
-ProcessComponent& StageDriver::component(RunningStage stage) {
+ProcessComponent& StageDriver::component(Stage stage) {
     switch (stage) {
-    case RunningStage::AudioExtract:
-        return JvCreateProcess2;
-    case RunningStage::VideoExtract:
-        return JvCreateProcess1;
-    case RunningStage::Lame:
-        return JvCreateProcess3;
-    case RunningStage::Azid:
-        return JvCreateProcess_azid;
-    case RunningStage::FirstPass:
-        return JvCreateProcess4;
-    case RunningStage::SecondPass:
-        return JvCreateProcess5;
-    case RunningStage::Mux:
+    case Stage::AudioExtract:
+        return audioExtractProcess_;
+    case Stage::VideoExtract:
+        return videoExtractProcess_;
+    case Stage::Lame:
+        return lameProcess_;
+    case Stage::Azid:
+        return azidProcess_;
+    case Stage::FirstPass:
+        return firstPassProcess_;
+    case Stage::SecondPass:
+        return secondPassProcess_;
+    case Stage::Mux:
         break;
     }
-    return JvCreateProcess6;
+    return muxProcess_;
 }
 
 ProcessComponent* StageDriver::runningProcess() {
-    for (const RunningStage stage :
-         {RunningStage::AudioExtract, RunningStage::VideoExtract, RunningStage::Lame,
-          RunningStage::Azid, RunningStage::FirstPass, RunningStage::SecondPass,
-          RunningStage::Mux}) {
-        if (isRunning(stage)) {
-            return &component(stage);
-        }
+    if (runtime_.runningStage) {
+        return &component(*runtime_.runningStage);
+    }
+    // A stage still in its start's pause runs all the same.
+    if (observedStage_ && launcher_.settling() && component(*observedStage_).running()) {
+        return &component(*observedStage_);
     }
     return nullptr;
 }
 
 bool StageDriver::processRunning() const {
     for (const ProcessComponent* process :
-         {&JvCreateProcess1, &JvCreateProcess2, &JvCreateProcess_azid, &JvCreateProcess3,
-          &JvCreateProcess4, &JvCreateProcess5, &JvCreateProcess6}) {
+         {&videoExtractProcess_, &audioExtractProcess_, &azidProcess_, &lameProcess_,
+          &firstPassProcess_, &secondPassProcess_, &muxProcess_}) {
         if (process->running()) {
             return true;
         }
@@ -464,8 +476,30 @@ bool StageDriver::processRunning() const {
     return false;
 }
 
+void StageDriver::setRunning(Stage stage) {
+    runtime_.runningStage = stage;
+}
+
+void StageDriver::clearRunning() {
+    runtime_.runningStage.reset();
+    notifyStageEnded();
+}
+
+void StageDriver::markAborted(bool programClosing) {
+    runtime_.aborted = true;
+    runtime_.programClosing = runtime_.programClosing || programClosing;
+}
+
+void StageDriver::markFailed(JobFailure failure) {
+    runtime_.failures |= failure;
+}
+
+void StageDriver::notePassStart(int pass) {
+    (pass == 1 ? runtime_.firstPassStart : runtime_.secondPassStart) = environment_.clock();
+}
+
 QString StageDriver::jobName() const {
-    QString name = QFileInfo(job_file.fileName()).fileName();
+    QString name = QFileInfo(jobFile_.fileName()).fileName();
     if (name.endsWith(QStringLiteral(".job"))) {
         name.chop(4);
     }
@@ -473,34 +507,87 @@ QString StageDriver::jobName() const {
 }
 
 QString StageDriver::workingFolder() const {
-    return withoutTrailingSlash(job_file.readString(QStringLiteral("temp_dir")));
+    return withoutTrailingSlash(jobFile_.readString(QStringLiteral("temp_dir")));
 }
 
 QString StageDriver::inWorkingFolder(const QString& name) const {
     return workingFolder() + u'/' + name;
 }
 
-void StageDriver::setJobStatus(const QString& englishStatus) {
-    host_.statuses->setJobStatus(jobName(), jobStatusFromEnglish(englishStatus).value());
+void StageDriver::setJobStatus(JobStatus status) {
+    const QString name = jobName();
+    host_.statuses->setJobStatus(name, status);
+    if (status == JobStatus::Running) {
+        const int index = host_.queue ? host_.queue->rowOfJob(name) : -1;
+        const int count = host_.queue ? host_.queue->jobCount() : -1;
+        notify([&](PipelineObserver& observer) { observer.jobStarted(name, index, count); });
+    } else if (status != JobStatus::Waiting) {
+        notifyStageEnded();
+        notify([&](PipelineObserver& observer) { observer.jobEnded(name, status); });
+    }
+}
+
+void StageDriver::endQueue(const QueueSummary& summary) {
+    notify([&](PipelineObserver& observer) { observer.queueEnded(summary); });
 }
 
 void StageDriver::logMessage(const QString& text) {
-    JvgStringContainer1.message(text);
+    log_.message(text);
 }
 
+// --- Observers ---
+
+void StageDriver::addObserver(PipelineObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+        observers_.push_back(observer);
+    }
+}
+
+void StageDriver::removeObserver(PipelineObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+template <typename Call> void StageDriver::notify(Call call) {
+    // An observer may remove itself while it is told.
+    const std::vector<PipelineObserver*> observers = observers_;
+    for (PipelineObserver* observer : observers) {
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) {
+            call(*observer);
+        }
+    }
+}
+
+void StageDriver::notifyStageEnded() {
+    if (!observedStage_) {
+        return;
+    }
+    const Stage stage = *observedStage_;
+    observedStage_.reset();
+    notify([stage](PipelineObserver& observer) { observer.stageEnded(stage, passNumber(stage)); });
+}
+
+void StageDriver::progressLine(Stage stage, const QString& line) {
+    if (observedStage_ != stage) {
+        return;
+    }
+    const std::optional<ProgressLine> parsed = parseProgressLine(line.toStdString());
+    if (!parsed) {
+        return;
+    }
+    StageProgress progress;
+    progress.stage = stage;
+    progress.pass = passNumber(stage);
+    progress.framesDone = parsed->done;
+    progress.framesTotal = parsed->total;
+    progress.stageElapsedMs = stageClock_.elapsed();
+    progress.jobElapsedMs = jobClock_.elapsed();
+    notify([&](PipelineObserver& observer) { observer.progress(progress); });
+}
+
+// --- The log ---
+
 bool StageDriver::saveLog() {
-    QString error;
-    if (JvgStringContainer1.save(&error)) {
-        return true;
-    }
-    setup_failed = true;
-    if (!logFailureReported_) {
-        logFailureReported_ = true;
-        MessagesInfo& messages = *host_.messages;
-        messages.error(messages.translate(N_("Unable to write the job log:")) +
-                       QStringLiteral("\r\n") + error);
-    }
-    return false;
+    return logSaver_.save([this] { markFailed(JobFailure::Setup); });
 }
 
 bool StageDriver::saveLogOrEnd() {
@@ -510,17 +597,17 @@ bool StageDriver::saveLogOrEnd() {
     }
     // The error box runs an event loop of its own: the job may have ended meanwhile.
     if (serial == jobSerial_ && !jobEnded_ && !processRunning()) {
-        JvCreateProcess6Terminate(nullptr, 0);
+        completeJob();
     }
     return false;
 }
 
 void StageDriver::endJobForSetupFailure(const QString& reason) {
-    setup_failed = true;
+    markFailed(JobFailure::Setup);
     logMessage(reason);
-    JvgStringContainer1.emptyLine();
+    log_.emptyLine();
     saveLog();
-    JvCreateProcess6Terminate(nullptr, 0);
+    completeJob();
 }
 
 } // namespace ombrel

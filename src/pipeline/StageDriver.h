@@ -1,34 +1,42 @@
 #pragma once
 
 #include "jobs/JobFile.h"
+#include "jobs/JobStatus.h"
+#include "pipeline/FocusNote.h"
 #include "pipeline/JobLog.h"
+#include "pipeline/JobLogSaver.h"
 #include "pipeline/JobRuntime.h"
+#include "pipeline/PipelineObserver.h"
 #include "pipeline/StageDriverHost.h"
+#include "pipeline/StageLauncher.h"
 #include "pipeline/ToolCommand.h"
 #include "pipeline/VdmPreferences.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProcessComponent.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace ombrel {
 
 class MessagesInfo;
+class PipelineQueue;
 
 // Runs one job as a chain of outside processes. Each stage starts one process and returns; when
 // the process ends, its component calls the stage's handler on this thread's event loop; the
 // handler judges the stage by the files it left, logs, and starts the next stage or ends the job
-// through the completion step. Nothing waits for a process.
+// through the completion step. Nothing waits for a process, and no step blocks the event loop.
 //
 // This object runs the job from `start` through the stream extraction and the audio
 // preparation; the stages after the audio and the completion step come through the host's
-// interfaces, and reach the job through the members below.
-class StageDriver : public QObject, public JobRuntime {
+// interfaces, and change the job's state through the methods below.
+class StageDriver : public QObject {
 public:
-    // Every interface but `focus` must be given.
+    // Every interface but `focus` and `queue` must be given.
     struct Host {
         JobStatusList* statuses = nullptr;
         QueueButtons* buttons = nullptr;
@@ -36,7 +44,8 @@ public:
         MessagesInfo* messages = nullptr;
         EncodingStages* encoding = nullptr;
         CompletionStep* completion = nullptr;
-        FocusKeeper* focus = nullptr; // none: the program has no windows
+        FocusKeeper* focus = nullptr;         // none: the program has no windows
+        const PipelineQueue* queue = nullptr; // none: observers get no row and count
     };
 
     struct Environment {
@@ -59,41 +68,64 @@ public:
     ~StageDriver() override;
 
     // The job file of the running job; the queue points it at a job before calling start.
-    JobFileReader job_file;
+    JobFileReader& jobFile() { return jobFile_; }
+    const JobFileReader& jobFile() const { return jobFile_; }
 
-    // Begins the job that job_file points at. Returns once the first process has started or the
+    // Begins the job that jobFile() points at. Returns once the first process has started or the
     // job has ended (or, without the codec or the frame server, after a warning, changing nothing).
-    void start(QObject* sender = nullptr);
+    void start();
 
-    // The handlers of the stages; each may also be called directly, with no sender and exit
-    // code 0, to pass over a stage the job does not need. The exit code is never used.
-    void JvCreateProcess1Terminate(QObject* sender, int exitCode);
-    void JvCreateProcess2Terminate(QObject* sender, int exitCode);
-    void JvCreateProcess_azidTerminate(QObject* sender, int exitCode);
-    void JvCreateProcess3Terminate(QObject* sender, int exitCode);
-    // The completion step (the host's), called directly.
-    void JvCreateProcess6Terminate(QObject* sender, int exitCode);
+    // The handlers of the stages; each may also be called directly to pass over a stage the job
+    // does not need.
+    void onVideoExtractEnded();
+    void onAudioExtractEnded();
+    void onAzidEnded();
+    void onLameEnded();
+    // Ends the job through the completion step (the host's): the end of the muxing process, and
+    // what every failing stage calls.
+    void completeJob();
 
-    // The seven process components, one per kind of run.
-    ProcessComponent JvCreateProcess1{QStringLiteral("JvCreateProcess1")};
-    ProcessComponent JvCreateProcess2{QStringLiteral("JvCreateProcess2")};
-    ProcessComponent JvCreateProcess_azid{QStringLiteral("JvCreateProcess_azid")};
-    ProcessComponent JvCreateProcess3{QStringLiteral("JvCreateProcess3")};
-    ProcessComponent JvCreateProcess4{QStringLiteral("JvCreateProcess4")};
-    ProcessComponent JvCreateProcess5{QStringLiteral("JvCreateProcess5")};
-    ProcessComponent JvCreateProcess6{QStringLiteral("JvCreateProcess6")};
-
-    // The component of a stage, and the one whose process runs now (in the order an abort looks
-    // for it), or none.
-    ProcessComponent& component(RunningStage stage);
+    // The component of a stage, and the one whose process runs now (in the order a stop looks
+    // for it; a stage still in its start counts), or none.
+    ProcessComponent& component(Stage stage);
     ProcessComponent* runningProcess();
 
     // The running job's log lines.
-    JobLog JvgStringContainer1;
+    JobLog& log() { return log_; }
+    const JobLog& log() const { return log_; }
+
+    // Front ends follow the jobs through these; an observer outlives the driver or is removed.
+    void addObserver(PipelineObserver* observer);
+    void removeObserver(PipelineObserver* observer);
+
+    // --- The job's state ---
+
+    const JobRuntime& runtime() const { return runtime_; }
+    ProcessPriority processPriority() const { return runtime_.processPriority; }
+    bool aborted() const { return runtime_.aborted; }
+    bool programClosing() const { return runtime_.programClosing; }
+    bool hasFailed(JobFailure failure) const { return runtime_.failures.testFlag(failure); }
+    bool anyFailure() const { return bool(runtime_.failures); }
+    std::optional<Stage> runningStage() const { return runtime_.runningStage; }
+    bool isRunning(Stage stage) const { return runtime_.runningStage == stage; }
+    bool anyRunning() const { return runtime_.runningStage.has_value(); }
+    const QString& vdmErrorText() const { return runtime_.vdmErrorText; }
+
+    // The job is stopped: the ends of its processes start nothing any more. `programClosing`:
+    // because the program closes, so nothing is asked.
+    void markAborted(bool programClosing);
+    void markFailed(JobFailure failure);
+    // No stage runs any more; observers hear the end of the one that ran.
+    void clearRunning();
+    void setXvidTargetKb(qint64 kilobytes) { runtime_.xvidTargetKb = kilobytes; }
+    // The moment a pass's program started, for its duration line.
+    void notePassStart(int pass);
+    // The text of the runner's error window, caught by the error watch.
+    void setVdmErrorText(const QString& text) { runtime_.vdmErrorText = text; }
 
     // --- For the later stages and the completion step ---
 
-    // The file name of job_file without its ".job".
+    // The file name of the job file without its ".job".
     QString jobName() const;
     // Counts the jobs started; a step that waits for the user (the script editor) checks that
     // its job is still the one running when it goes on.
@@ -102,12 +134,15 @@ public:
     bool jobEnded() const { return jobEnded_; }
     // The job key temp_dir, without a trailing "/".
     QString workingFolder() const;
-    void setJobStatus(const QString& englishStatus);
+    // Sets the job's status in the queue; a status that ends the job tells the observers.
+    void setJobStatus(JobStatus status);
+    // Tells the observers that the queue has ended.
+    void endQueue(const QueueSummary& summary);
     const Host& host() const { return host_; }
     const Environment& environment() const { return environment_; }
     VdmPreferences& vdmPreferences() { return preferences_; }
 
-    // Writes the log file. When it cannot be written, setup_failed is set and the user is told
+    // Writes the log file. When it cannot be written, the job's setup fails and the user is told
     // once per job through an error box. The completion step saves with this.
     bool saveLog();
 
@@ -116,46 +151,69 @@ public:
     // ends when that process ends. Returns false when the caller must stop.
     bool saveLogOrEnd();
 
-    // Ends the job through the completion step because something of this machine failed: sets
-    // setup_failed, logs `reason` as a message line with an empty line, saves.
+    // Ends the job through the completion step because something of this machine failed: marks
+    // the setup failed, logs `reason` as a message line with an empty line, saves.
     void endJobForSetupFailure(const QString& reason);
 
     // Writes a job list into the working folder and starts VirtualDubMod on it, with the steps
     // around every start: focus noted, preview panes hidden, start at the job's priority (then
-    // `afterStart`, where the error watch is armed), preferences put back, focus taken back,
-    // the running flag, `message` logged. A job list that cannot be written ends the job.
-    // Returns false when the job cannot go on.
-    bool startVirtualDubMod(RunningStage stage, const QString& jobListName,
-                            const QStringList& jobList, const QString& message,
-                            const std::function<void()>& afterStart = {});
+    // `afterStart`, where the error watch is armed); after the runner has had its time to read
+    // its preferences they are put back, the focus is taken back, the stage runs and `message`
+    // is logged. A job list that cannot be written ends the job.
+    void startVirtualDubMod(Stage stage, const QString& jobListName, const QStringList& jobList,
+                            const QString& message, const std::function<void()>& afterStart = {});
 
     // Starts azid or lame with the steps around every start; `message` is logged right after
-    // the start, then the pause.
-    bool startAudioTool(RunningStage stage, const ToolCommand& command, const QString& message);
+    // the start, the focus is taken back after the program's time to come up.
+    void startAudioTool(Stage stage, const ToolCommand& command, const QString& message);
 
 private:
-    void connectComponent(ProcessComponent& component, std::function<void(QObject*, int)> handler);
+    void connectComponent(ProcessComponent& component, std::function<void()> handler);
     void selectStream(int number);
     void startVideoExtraction();
     void startAzid();
-    bool startComponent(RunningStage stage, const ToolCommand& command,
-                        const std::function<void()>& afterStart);
-    void noteFocus();
-    void restoreFocus();
-    ProcessComponent::Priority priority() const;
+    bool startComponent(Stage stage, const ToolCommand& command);
+    // The steps after a start's pause, for the stage of the job `serial`; false when that job
+    // has been stopped or has ended meanwhile.
+    bool stillRunning(quint64 serial) const;
+    void setRunning(Stage stage);
+    void readProcessPriority();
     QString inWorkingFolder(const QString& name) const;
     void logMessage(const QString& text);
-
     bool processRunning() const;
+
+    void progressLine(Stage stage, const QString& line);
+    void notifyStageEnded();
+    template <typename Call> void notify(Call call);
 
     Host host_;
     Environment environment_;
     VdmPreferences preferences_;
-    bool logFailureReported_ = false;
-    // Each start begins a new job; a step that ran a nested event loop (a message box) checks it
-    // to see whether the job it belonged to has ended meanwhile.
+    JobFileReader jobFile_;
+    JobRuntime runtime_;
+    JobLog log_;
+    JobLogSaver logSaver_;
+    FocusNote focus_;
+    StageLauncher launcher_;
+    std::vector<PipelineObserver*> observers_;
+    // The stage the observers heard start and not yet end.
+    std::optional<Stage> observedStage_;
+    QElapsedTimer jobClock_;
+    QElapsedTimer stageClock_;
+
+    // Each start begins a new job; a step that ran a nested event loop (a message box) or waited
+    // on a timer checks it to see whether the job it belonged to has ended meanwhile.
     quint64 jobSerial_ = 0;
     bool jobEnded_ = false;
+
+    // The seven process components, one per kind of run.
+    ProcessComponent videoExtractProcess_{QStringLiteral("videoExtractProcess")};
+    ProcessComponent audioExtractProcess_{QStringLiteral("audioExtractProcess")};
+    ProcessComponent azidProcess_{QStringLiteral("azidProcess")};
+    ProcessComponent lameProcess_{QStringLiteral("lameProcess")};
+    ProcessComponent firstPassProcess_{QStringLiteral("firstPassProcess")};
+    ProcessComponent secondPassProcess_{QStringLiteral("secondPassProcess")};
+    ProcessComponent muxProcess_{QStringLiteral("muxProcess")};
 };
 
 } // namespace ombrel

@@ -12,7 +12,7 @@ class StageDriver;
 // What the stage driver needs of the program around it. The main window answers with its
 // queue, buttons and windows; the command-line front end and the tests with their own.
 
-// The queue's status words of a job, found by its job name.
+// The queue's statuses of its jobs, each found by its job name.
 class JobStatusList {
 public:
     virtual ~JobStatusList() = default;
@@ -55,16 +55,16 @@ public:
     // target size, writes the script and goes on with the first pass.
     virtual void continueAfterAudio(StageDriver& driver) = 0;
     // The ends of the two pass processes.
-    virtual void JvCreateProcess4Terminate(StageDriver& driver, QObject* sender, int exitCode) = 0;
-    virtual void JvCreateProcess5Terminate(StageDriver& driver, QObject* sender, int exitCode) = 0;
+    virtual void onFirstPassEnded(StageDriver& driver) = 0;
+    virtual void onSecondPassEnded(StageDriver& driver) = 0;
 };
 
 // The completion step: the end of the muxing process, and what every failing stage calls
-// directly (no sender, exit code 0). It does nothing for an aborted job.
+// directly. It does nothing for an aborted job.
 class CompletionStep {
 public:
     virtual ~CompletionStep() = default;
-    virtual void JvCreateProcess6Terminate(StageDriver& driver, QObject* sender, int exitCode) = 0;
+    virtual void completeJob(StageDriver& driver) = 0;
 };
 
 } // namespace ombrel

@@ -6,9 +6,9 @@
 
 namespace ombrel {
 
-double containerAllowance(bool secondAudio, const QString& mp3_enc_mode, qint64 frames) {
+double containerAllowance(bool secondAudio, const QString& mp3Mode, qint64 frames) {
     const double f = double(frames);
-    const bool cbr = mp3_enc_mode == u"CBR";
+    const bool cbr = mp3Mode == u"CBR";
     if (secondAudio) {
         return cbr ? 54.0 * f : 72.0 * f + 8192.0;
     }
@@ -16,14 +16,14 @@ double containerAllowance(bool secondAudio, const QString& mp3_enc_mode, qint64 
 }
 
 double audioAndOverhead(const TargetSizeInputs& inputs) {
-    if (!inputs.convert_audio) {
-        return inputs.source_size - inputs.measured_video_size;
+    if (!inputs.convertAudio) {
+        return inputs.sourceSize - inputs.measuredVideoSize;
     }
-    double q = inputs.sound0_size;
+    double q = inputs.sound0Size;
     if (inputs.secondAudio) {
-        q += inputs.sound1_size;
+        q += inputs.sound1Size;
     }
-    return q + containerAllowance(inputs.secondAudio, inputs.mp3_enc_mode, inputs.frames);
+    return q + containerAllowance(inputs.secondAudio, inputs.mp3Mode, inputs.frames);
 }
 
 qint64 xvidTargetKilobytes(double targetMegabytes, double audioAndOverheadBytes) {

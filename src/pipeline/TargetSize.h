@@ -11,18 +11,18 @@ namespace ombrel {
 
 // What the AVI container adds per frame (index entries, chunk headers, interleaving) for one or two
 // audio streams; an MP3 stream of variable bitrate costs more than one of constant bitrate.
-double containerAllowance(bool secondAudio, const QString& mp3_enc_mode, qint64 frames);
+double containerAllowance(bool secondAudio, const QString& mp3Mode, qint64 frames);
 
 struct TargetSizeInputs {
     double targetMegabytes = 0; // new_avi_size
     bool secondAudio = false;
-    bool convert_audio = false;
-    QString mp3_enc_mode;
+    bool convertAudio = false;
+    QString mp3Mode; // mp3_enc_mode
     qint64 frames = 0;
-    double source_size = 0;         // bytes
-    double measured_video_size = 0; // bytes of video.avi
-    double sound0_size = 0;         // bytes of sound0.mp3
-    double sound1_size = 0;         // bytes of sound1.mp3
+    double sourceSize = 0;        // bytes
+    double measuredVideoSize = 0; // bytes of video.avi
+    double sound0Size = 0;        // bytes of sound0.mp3
+    double sound1Size = 0;        // bytes of sound1.mp3
 };
 
 // The audio plus the overhead, Q, in bytes. Converted audio: the MP3 files and the container

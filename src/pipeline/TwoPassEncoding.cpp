@@ -28,7 +28,7 @@ QString inFolder(const QString& folder, const QString& name) {
 // Ends the job through the completion step once the failure's lines are saved.
 void endJob(StageDriver& driver) {
     if (driver.saveLogOrEnd()) {
-        driver.JvCreateProcess6Terminate(nullptr, 0);
+        driver.completeJob();
     }
 }
 
@@ -38,8 +38,8 @@ JobListTranslate translator(StageDriver& driver) {
 
 } // namespace
 
-QString firstAudioFileForMuxing(const QString& workingFolder, bool convert_audio) {
-    const QString prefix = convert_audio ? QStringLiteral("sound0.") : QStringLiteral("audio0.");
+QString firstAudioFileForMuxing(const QString& workingFolder, bool convertAudio) {
+    const QString prefix = convertAudio ? QStringLiteral("sound0.") : QStringLiteral("audio0.");
     for (const char* format : {"mp3", "ac3", "wav", "ogg", "dts"}) {
         const QString path = inFolder(workingFolder, prefix + QLatin1String(format));
         if (QFileInfo::exists(path)) {
@@ -69,14 +69,14 @@ TwoPassEncoding::TwoPassEncoding(ErrorWatch& errorWatch, ScriptEditor* editor)
 // --- Target size ---
 
 bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
-    const JobFileReader& job = driver.job_file;
-    JobLog& log = driver.JvgStringContainer1;
+    const JobFileReader& job = driver.jobFile();
+    JobLog& log = driver.log();
     const NumberFormat& numbers = driver.environment().numbers;
     const double target = numbers.parse(job.readString(QStringLiteral("new_avi_size"))).value_or(0);
     const bool firstAudio = job.readBoolean(QStringLiteral("firstAudio"));
 
     if (!firstAudio) {
-        driver.xvid_target_kb = xvidTargetKilobytes(target, 0);
+        driver.setXvidTargetKb(xvidTargetKilobytes(target, 0));
     } else {
         log.message(QStringLiteral("Analysing video of source with audio stream..."));
         log.emptyLine();
@@ -84,11 +84,10 @@ bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
             return false;
         }
         const QString temp = driver.workingFolder();
-        driver.measured_video_size = fileSizeForTarget(inFolder(temp, QStringLiteral("video.avi")));
-        log.detail(QStringLiteral(" - video size: ") +
-                   QString::number(Round(driver.measured_video_size)) +
-                   QStringLiteral(" bytes / ") +
-                   megabytesText(driver.measured_video_size, numbers) + QStringLiteral(" MB"));
+        const double videoSize = fileSizeForTarget(inFolder(temp, QStringLiteral("video.avi")));
+        log.detail(QStringLiteral(" - video size: ") + QString::number(Round(videoSize)) +
+                   QStringLiteral(" bytes / ") + megabytesText(videoSize, numbers) +
+                   QStringLiteral(" MB"));
         log.emptyLine();
         if (!driver.saveLogOrEnd()) {
             return false;
@@ -97,34 +96,34 @@ bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
         TargetSizeInputs inputs;
         inputs.targetMegabytes = target;
         inputs.secondAudio = job.readBoolean(QStringLiteral("secondAudio"));
-        inputs.convert_audio = job.readBoolean(QStringLiteral("convert_audio"));
-        inputs.mp3_enc_mode = job.readString(QStringLiteral("mp3_enc_mode"));
+        inputs.convertAudio = job.readBoolean(QStringLiteral("convert_audio"));
+        inputs.mp3Mode = job.readString(QStringLiteral("mp3_enc_mode"));
         inputs.frames = job.readInteger(QStringLiteral("frames"));
-        inputs.source_size =
+        inputs.sourceSize =
             numbers.parse(job.readString(QStringLiteral("source_size"))).value_or(0);
-        inputs.measured_video_size = driver.measured_video_size;
-        inputs.sound0_size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound0.mp3")));
-        if (inputs.convert_audio && inputs.secondAudio) {
-            inputs.sound1_size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound1.mp3")));
+        inputs.measuredVideoSize = videoSize;
+        inputs.sound0Size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound0.mp3")));
+        if (inputs.convertAudio && inputs.secondAudio) {
+            inputs.sound1Size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound1.mp3")));
         }
         const double q = audioAndOverhead(inputs);
-        driver.xvid_target_kb = xvidTargetKilobytes(target, q);
+        driver.setXvidTargetKb(xvidTargetKilobytes(target, q));
         log.detail(QStringLiteral(" - audio + overhead: ") + QString::number(Round(q)) +
                    QStringLiteral(" bytes / ") + megabytesText(q, numbers) + QStringLiteral(" MB"));
         log.emptyLine();
         log.detail(QStringLiteral(" - XviD target size: ") +
-                   QString::number(driver.xvid_target_kb) + QStringLiteral(" Kbytes"));
+                   QString::number(driver.runtime().xvidTargetKb) + QStringLiteral(" Kbytes"));
         log.emptyLine();
         if (!driver.saveLogOrEnd()) {
             return false;
         }
     }
 
-    if (driver.xvid_target_kb > 0) {
+    if (driver.runtime().xvidTargetKb > 0) {
         return true;
     }
     // The codec cannot aim at nothing: the job would end with a file of another size or none.
-    driver.target_too_small = true;
+    driver.markFailed(JobFailure::TargetTooSmall);
     log.message(firstAudio ? QStringLiteral("The target size is too small for the audio: no room "
                                             "is left for the video.")
                            : QStringLiteral("The target size is too small: no room is left for "
@@ -138,12 +137,12 @@ bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
 
 bool TwoPassEncoding::writeScript(StageDriver& driver) {
     const EncodingScript script =
-        encodingScriptLines(driver.job_file, driver.environment().programFolder);
+        encodingScriptLines(driver.jobFile(), driver.environment().programFolder);
     if (!script.problem.isEmpty()) {
-        driver.script_failed = true;
-        driver.JvgStringContainer1.message(QStringLiteral("Unable to write the AviSynth script. ") +
-                                           script.problem);
-        driver.JvgStringContainer1.emptyLine();
+        driver.markFailed(JobFailure::Script);
+        driver.log().message(QStringLiteral("Unable to write the AviSynth script. ") +
+                             script.problem);
+        driver.log().emptyLine();
         endJob(driver);
         return false;
     }
@@ -158,27 +157,27 @@ bool TwoPassEncoding::writeScript(StageDriver& driver) {
 }
 
 void TwoPassEncoding::continueAfterAudio(StageDriver& driver) {
-    if (driver.job_aborted || !analyseTargetSize(driver) || !writeScript(driver)) {
+    if (driver.aborted() || !analyseTargetSize(driver) || !writeScript(driver)) {
         return;
     }
-    if (!editor_ || !driver.job_file.readBoolean(QStringLiteral("edit_avs"))) {
-        Start_1pass(driver);
+    if (!editor_ || !driver.jobFile().readBoolean(QStringLiteral("edit_avs"))) {
+        startFirstPass(driver);
         return;
     }
     const quint64 job = driver.jobSerial();
     editor_->editScript(
         inFolder(driver.workingFolder(), QStringLiteral("script.avs")), [this, &driver, job] {
             // The job may have been stopped while the editor was open.
-            if (driver.jobSerial() == job && !driver.jobEnded() && !driver.job_aborted) {
-                Start_1pass(driver);
+            if (driver.jobSerial() == job && !driver.jobEnded() && !driver.aborted()) {
+                startFirstPass(driver);
             }
         });
 }
 
 // --- The passes ---
 
-bool TwoPassEncoding::startPass(StageDriver& driver, int pass) {
-    const JobFileReader& job = driver.job_file;
+void TwoPassEncoding::startPass(StageDriver& driver, int pass) {
+    const JobFileReader& job = driver.jobFile();
     const QString temp = driver.workingFolder();
     Registry codecRegistry(RegistryRoot::CurrentUser);
     XviD_settings(codecRegistry, job.readBoolean(QStringLiteral("XviD_status")),
@@ -186,7 +185,7 @@ bool TwoPassEncoding::startPass(StageDriver& driver, int pass) {
     XviDPassValues values;
     values.mode = pass;
     if (pass == 2) {
-        values.desired_size = driver.xvid_target_kb;
+        values.desired_size = driver.runtime().xvidTargetKb;
     }
     values.stats = inFolder(temp, QStringLiteral("1pass.stats"));
     values.turbo = job.readBoolean(QStringLiteral("turbo"));
@@ -199,7 +198,7 @@ bool TwoPassEncoding::startPass(StageDriver& driver, int pass) {
     } else if (pass == 2) {
         // The first pass's file was written by this job: the second pass writes the real one.
         const QString output = job.readString(QStringLiteral("output"));
-        if (writtenSince(output, driver.output_at_start)) {
+        if (writtenSince(output, driver.runtime().outputAtStart)) {
             QFile::remove(output);
         }
     }
@@ -211,24 +210,23 @@ bool TwoPassEncoding::startPass(StageDriver& driver, int pass) {
         passJobList(JobListValues::fromJobFile(job), pass, XviD_comp_data(QStringLiteral("xvid")),
                     translator(driver));
     if (pass == 1) {
-        return driver.startVirtualDubMod(RunningStage::FirstPass,
-                                         QString::fromLatin1(firstPassJobListName), list,
-                                         QStringLiteral("Running first pass..."), [this, &driver] {
-                                             driver.first_pass_start = driver.environment().clock();
-                                             errorWatch_.arm(driver, driver.JvCreateProcess4);
-                                         });
-    }
-    return driver.startVirtualDubMod(
-        RunningStage::SecondPass, QString::fromLatin1(secondPassJobListName), list,
-        QStringLiteral("Running second pass..."),
-        [&driver] { driver.second_pass_start = driver.environment().clock(); });
-}
-
-void TwoPassEncoding::Start_1pass(StageDriver& driver) {
-    if (driver.job_aborted) {
+        driver.startVirtualDubMod(Stage::FirstPass, QString::fromLatin1(firstPassJobListName), list,
+                                  QStringLiteral("Running first pass..."), [this, &driver] {
+                                      driver.notePassStart(1);
+                                      watchForErrors(driver, Stage::FirstPass);
+                                  });
         return;
     }
-    JobLog& log = driver.JvgStringContainer1;
+    driver.startVirtualDubMod(Stage::SecondPass, QString::fromLatin1(secondPassJobListName), list,
+                              QStringLiteral("Running second pass..."),
+                              [&driver] { driver.notePassStart(2); });
+}
+
+void TwoPassEncoding::startFirstPass(StageDriver& driver) {
+    if (driver.aborted()) {
+        return;
+    }
+    JobLog& log = driver.log();
     log.message(QStringLiteral("Writing the following script:"));
     log.emptyLine();
     for (const QString& line :
@@ -242,18 +240,17 @@ void TwoPassEncoding::Start_1pass(StageDriver& driver) {
     startPass(driver, 1);
 }
 
-void TwoPassEncoding::JvCreateProcess4Terminate(StageDriver& driver, QObject* /*sender*/,
-                                                int /*exitCode*/) {
-    if (driver.job_aborted) {
+void TwoPassEncoding::onFirstPassEnded(StageDriver& driver) {
+    if (driver.aborted()) {
         return;
     }
-    const QString duration =
-        durationText(wholeSecondsBetween(driver.first_pass_start, driver.environment().clock()));
-    const bool firstAudio = driver.job_file.readBoolean(QStringLiteral("firstAudio"));
+    const QString duration = durationText(
+        wholeSecondsBetween(driver.runtime().firstPassStart, driver.environment().clock()));
+    const bool firstAudio = driver.jobFile().readBoolean(QStringLiteral("firstAudio"));
     const bool succeeded =
         !firstAudio ||
         QFileInfo::exists(inFolder(driver.workingFolder(), QStringLiteral("picture.avi")));
-    JobLog& log = driver.JvgStringContainer1;
+    JobLog& log = driver.log();
     if (succeeded) {
         log.message(QStringLiteral("First pass finished."));
         log.emptyLine();
@@ -264,34 +261,33 @@ void TwoPassEncoding::JvCreateProcess4Terminate(StageDriver& driver, QObject* /*
         }
         return;
     }
-    driver.first_pass_failed = true;
+    driver.markFailed(JobFailure::FirstPass);
     log.message(QStringLiteral("First pass failed :( ."));
     log.emptyLine();
     log.message(QStringLiteral("First pass duration was: ") + duration);
     log.emptyLine();
     log.message(QStringLiteral("EXCEPTION: Error during the first pass!"));
     log.emptyLine();
-    if (!driver.vdm_error_text.isEmpty()) {
-        log.message(driver.vdm_error_text);
+    if (!driver.vdmErrorText().isEmpty()) {
+        log.message(driver.vdmErrorText());
         log.emptyLine();
     }
     endJob(driver);
 }
 
-void TwoPassEncoding::JvCreateProcess5Terminate(StageDriver& driver, QObject* /*sender*/,
-                                                int /*exitCode*/) {
-    if (driver.job_aborted) {
+void TwoPassEncoding::onSecondPassEnded(StageDriver& driver) {
+    if (driver.aborted()) {
         return;
     }
-    const QString duration =
-        durationText(wholeSecondsBetween(driver.second_pass_start, driver.environment().clock()));
-    const bool firstAudio = driver.job_file.readBoolean(QStringLiteral("firstAudio"));
+    const QString duration = durationText(
+        wholeSecondsBetween(driver.runtime().secondPassStart, driver.environment().clock()));
+    const bool firstAudio = driver.jobFile().readBoolean(QStringLiteral("firstAudio"));
     const bool succeeded =
         firstAudio
             ? QFileInfo::exists(inFolder(driver.workingFolder(), QStringLiteral("picture.avi")))
-            : writtenSince(driver.job_file.readString(QStringLiteral("output")),
-                           driver.output_at_start);
-    JobLog& log = driver.JvgStringContainer1;
+            : writtenSince(driver.jobFile().readString(QStringLiteral("output")),
+                           driver.runtime().outputAtStart);
+    JobLog& log = driver.log();
     if (succeeded) {
         log.message(QStringLiteral("Second pass finished."));
         log.emptyLine();
@@ -303,11 +299,11 @@ void TwoPassEncoding::JvCreateProcess5Terminate(StageDriver& driver, QObject* /*
         if (firstAudio) {
             startMuxing(driver);
         } else {
-            driver.JvCreateProcess6Terminate(nullptr, 0);
+            driver.completeJob();
         }
         return;
     }
-    driver.second_pass_failed = true;
+    driver.markFailed(JobFailure::SecondPass);
     log.message(QStringLiteral("Second pass failed :( ."));
     log.emptyLine();
     log.message(QStringLiteral("Second pass duration was: ") + duration);
@@ -316,24 +312,28 @@ void TwoPassEncoding::JvCreateProcess5Terminate(StageDriver& driver, QObject* /*
     endJob(driver);
 }
 
+void TwoPassEncoding::watchForErrors(StageDriver& driver, Stage stage) {
+    errorWatch_.arm(driver.component(stage),
+                    [&driver](const QString& text) { driver.setVdmErrorText(text); });
+}
+
 // --- Muxing ---
 
 void TwoPassEncoding::startMuxing(StageDriver& driver) {
-    const JobFileReader& job = driver.job_file;
+    const JobFileReader& job = driver.jobFile();
     if (firstAudioFileForMuxing(driver.workingFolder(),
                                 job.readBoolean(QStringLiteral("convert_audio")))
             .isEmpty()) {
         driver.clearRunning();
-        driver.JvgStringContainer1.message(QStringLiteral("Audio file not found!"));
-        driver.JvgStringContainer1.emptyLine();
+        driver.log().message(QStringLiteral("Audio file not found!"));
+        driver.log().emptyLine();
         endJob(driver);
         return;
     }
-    driver.startVirtualDubMod(RunningStage::Mux, QString::fromLatin1(muxJobListName),
+    driver.startVirtualDubMod(Stage::Mux, QString::fromLatin1(muxJobListName),
                               muxJobList(JobListValues::fromJobFile(job), translator(driver)),
-                              QStringLiteral("Muxing streams..."), [this, &driver] {
-                                  errorWatch_.arm(driver, driver.JvCreateProcess6);
-                              });
+                              QStringLiteral("Muxing streams..."),
+                              [this, &driver] { watchForErrors(driver, Stage::Mux); });
 }
 
 } // namespace ombrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/Stage.h"
 #include "pipeline/StageDriverHost.h"
 
 #include <QString>
@@ -22,9 +23,9 @@ public:
 
     void continueAfterAudio(StageDriver& driver) override;
     // The first pass: logs the script as it now stands, configures the codec, runs 1pass.jobs.
-    void Start_1pass(StageDriver& driver);
-    void JvCreateProcess4Terminate(StageDriver& driver, QObject* sender, int exitCode) override;
-    void JvCreateProcess5Terminate(StageDriver& driver, QObject* sender, int exitCode) override;
+    void startFirstPass(StageDriver& driver);
+    void onFirstPassEnded(StageDriver& driver) override;
+    void onSecondPassEnded(StageDriver& driver) override;
     // After a successful second pass of a job with audio.
     void startMuxing(StageDriver& driver);
 
@@ -32,7 +33,9 @@ private:
     // False when the job has ended.
     bool analyseTargetSize(StageDriver& driver);
     bool writeScript(StageDriver& driver);
-    bool startPass(StageDriver& driver, int pass);
+    void startPass(StageDriver& driver, int pass);
+    // Right after the runner's start: its error window's text goes into the job's log.
+    void watchForErrors(StageDriver& driver, Stage stage);
 
     ErrorWatch& errorWatch_;
     ScriptEditor* editor_;
@@ -41,7 +44,7 @@ private:
 // The first stream's file that muxing reads: "<prefix>0.<format>" for the first of mp3, ac3, wav,
 // ogg and dts that exists in the working folder ("sound" for converted audio, else "audio");
 // empty when none does.
-QString firstAudioFileForMuxing(const QString& workingFolder, bool convert_audio);
+QString firstAudioFileForMuxing(const QString& workingFolder, bool convertAudio);
 
 // script.avs as lines (an unreadable file has none).
 QStringList readScriptLines(const QString& path);

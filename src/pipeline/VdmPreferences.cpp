@@ -1,7 +1,5 @@
 #include "pipeline/VdmPreferences.h"
 
-#include <QThread>
-
 namespace ombrel {
 
 const QString VdmPreferences::key = QStringLiteral("Software\\Freeware\\VirtualDubMod");
@@ -23,7 +21,7 @@ QByteArray VdmPreferences::defaultPrefs() {
     return QByteArray(reinterpret_cast<const char*>(block), sizeof block);
 }
 
-bool VdmPreferences::abort_VDM_WelcomPage() {
+bool VdmPreferences::markWelcomePagesSeen() {
     const RegistryValue one = RegistryValue::fromDWord(1);
     return registry_.writeValues(key, {{QStringLiteral("SeenWelcome"), one},
                                        {QStringLiteral("SeenDivXWarning"), one},
@@ -31,28 +29,32 @@ bool VdmPreferences::abort_VDM_WelcomPage() {
                                        {QStringLiteral("SeenMatroskaDeprecated 1.5.10.2"), one}});
 }
 
-bool VdmPreferences::hide_VDM_preview() {
-    saved_vdm_prefs = registry_.readValue(key, prefsName);
-    vdm_prefs_created = !saved_vdm_prefs.has_value();
+bool VdmPreferences::hidePreviewPanes() {
+    savedPrefs_ = registry_.readValue(key, prefsName);
+    prefsCreated_ = !savedPrefs_.has_value();
+    hidden_ = true;
     QByteArray forTheRun = defaultPrefs();
-    if (saved_vdm_prefs && saved_vdm_prefs->type == RegistryType::Binary &&
-        saved_vdm_prefs->bytes.size() > secondPreviewByte) {
-        forTheRun = saved_vdm_prefs->bytes;
+    if (savedPrefs_ && savedPrefs_->type == RegistryType::Binary &&
+        savedPrefs_->bytes.size() > secondPreviewByte) {
+        forTheRun = savedPrefs_->bytes;
         forTheRun[firstPreviewByte] = 0;
         forTheRun[secondPreviewByte] = 0;
     }
     return registry_.writeBinary(key, prefsName, forTheRun);
 }
 
-bool VdmPreferences::restore_VDM_preview() {
-    QThread::msleep(static_cast<unsigned long>(restoreDelay_.count()));
-    if (vdm_prefs_created) {
-        return registry_.deleteValue(key, prefsName);
-    }
-    if (!saved_vdm_prefs) {
+bool VdmPreferences::restorePreviewPanes() {
+    if (!hidden_) {
         return true;
     }
-    return registry_.writeValue(key, prefsName, *saved_vdm_prefs);
+    hidden_ = false;
+    if (prefsCreated_) {
+        return registry_.deleteValue(key, prefsName);
+    }
+    if (!savedPrefs_) {
+        return true;
+    }
+    return registry_.writeValue(key, prefsName, *savedPrefs_);
 }
 
 } // namespace ombrel

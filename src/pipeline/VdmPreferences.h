@@ -22,17 +22,19 @@ public:
     static QByteArray defaultPrefs();
 
     // The four notice values, each the DWORD 1. They are never put back.
-    bool abort_VDM_WelcomPage();
+    bool markWelcomePagesSeen();
 
     // Before a start: keeps the stored block as found and writes a copy with the two preview
     // bytes (offsets 11 and 12) cleared, or the default block when there is none. A stored value
     // of another type or too short to hold those bytes is replaced by the default block for the
     // run; either way it is restored exactly as found.
-    bool hide_VDM_preview();
+    bool hidePreviewPanes();
 
-    // After a start: waits the restore delay (VirtualDubMod reads its preferences meanwhile), then
-    // puts the block back as found (same type, same bytes) or deletes the one made for the run.
-    bool restore_VDM_preview();
+    // The restore delay after a start (VirtualDubMod reads its preferences meanwhile; the caller
+    // waits it on a timer): puts the block back as found (same type, same bytes) or deletes the
+    // one made for the run. Does nothing unless the panes are hidden.
+    bool restorePreviewPanes();
+    bool previewPanesHidden() const { return hidden_; }
 
     void setRestoreDelay(std::chrono::milliseconds delay) { restoreDelay_ = delay; }
     std::chrono::milliseconds restoreDelay() const { return restoreDelay_; }
@@ -41,8 +43,9 @@ public:
 
 private:
     Registry registry_;
-    std::optional<RegistryValue> saved_vdm_prefs;
-    bool vdm_prefs_created = false;
+    std::optional<RegistryValue> savedPrefs_;
+    bool prefsCreated_ = false;
+    bool hidden_ = false;
     std::chrono::milliseconds restoreDelay_{300};
 };
 

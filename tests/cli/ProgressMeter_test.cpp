@@ -12,6 +12,10 @@ TEST(ProgressMeter, ReadsTheRunnersProgressLines) {
     EXPECT_FALSE(parseProgressLine("progress 10"));
     EXPECT_FALSE(parseProgressLine("Saving progress 10 100"));
     EXPECT_FALSE(parseProgressLine("progress 10 100 extra"));
+    // The runner writes its lines with the same header the pipeline reads them with.
+    EXPECT_EQ(formatProgressLine(0, 250), "progress 0 250");
+    EXPECT_EQ(parseProgressLine(formatProgressLine(1234567890123, 1234567890124)),
+              ProgressLine({1234567890123, 1234567890124}));
 }
 
 TEST(ProgressMeter, MeasuresSpeedAndTimeLeftWithinTheStage) {

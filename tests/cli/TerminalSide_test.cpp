@@ -30,10 +30,9 @@ TEST(TerminalProgress, DrawsOnATerminalOnlyAndClearsBeforeOtherOutput) {
     QString drawn;
     QTextStream err(&drawn);
     TerminalProgress terminal(err, true);
-    terminal.progressLine("Muxing", "Opening file");
     err.flush();
     EXPECT_TRUE(drawn.isEmpty());
-    terminal.progressLine("Muxing", "progress 50 100");
+    terminal.progress("Muxing", {50, 100});
     err.flush();
     EXPECT_TRUE(drawn.startsWith("\r\x1b[KMuxing"));
     EXPECT_TRUE(drawn.contains(" 50%"));
@@ -46,7 +45,7 @@ TEST(TerminalProgress, DrawsOnATerminalOnlyAndClearsBeforeOtherOutput) {
     QString none;
     QTextStream pipe(&none);
     TerminalProgress notTerminal(pipe, false);
-    notTerminal.progressLine("Muxing", "progress 50 100");
+    notTerminal.progress("Muxing", {50, 100});
     notTerminal.clearLine();
     pipe.flush();
     EXPECT_TRUE(none.isEmpty());

@@ -13,6 +13,18 @@ struct ModeCase {
     const char* options;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << '"' << c.mode << "\" at " << c.bitrate;
+}
+
+// "VBR_128", "NoMode_128": the mode and the bitrate, as a test name may spell them.
+std::string modeCaseName(const testing::TestParamInfo<ModeCase>& info) {
+    std::string name = *info.param.mode ? info.param.mode : "NoMode";
+    name += '_';
+    name += info.param.bitrate;
+    return name;
+}
+
 class LameModeOptions : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(LameModeOptions, TakeTheBoundsFromTheBitrateTablesNeighbours) {
@@ -34,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"VBR", "100", " -h -v --vbr-new"},
                     ModeCase{"ABR", "abc", " -h --abr abc"},
                     // Any other mode leaves lame to its defaults.
-                    ModeCase{"vbr", "128", ""}, ModeCase{"", "128", ""}));
+                    ModeCase{"vbr", "128", ""}, ModeCase{"", "128", ""}),
+    modeCaseName);
 
 TEST(AudioCommands, LameConvertsTheSecondStreamAsTheCommandLineReads) {
     const ToolCommand command = lameCommand(

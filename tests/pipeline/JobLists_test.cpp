@@ -27,9 +27,9 @@ QByteArray fileBytes(const QStringList& lines) {
 JobListValues oneMp3Stream() {
     JobListValues job;
     job.source = QStringLiteral("/films/film.avi");
-    job.temp_dir = QStringLiteral("/films/film_new.avi_Ombrel_temp");
+    job.workingFolder = QStringLiteral("/films/film_new.avi_Ombrel_temp");
     job.output = QStringLiteral("/films/film_new.avi");
-    job.VDM_version = QStringLiteral("1.5.10.2");
+    job.vdmVersion = QStringLiteral("1.5.10.2");
     job.frames = 143856;
     job.firstAudio = true;
     job.audio1 = QStringLiteral("mp3");
@@ -185,7 +185,7 @@ TEST(JobLists, TheSecondExtractionOfTwoStreamsHoldsBothBlocksAndSavesStreamOne) 
 TEST(JobLists, TwoConvertedStreamsAreMuxedFromTheMp3Files) {
     JobListValues job = oneMp3Stream();
     job.secondAudio = true;
-    job.convert_audio = true;
+    job.convertAudio = true;
     job.audio1 = QStringLiteral("ac3");
     job.audio2 = QStringLiteral("mp3");
     EXPECT_EQ(
@@ -217,7 +217,7 @@ TEST(JobLists, MuxingSourceLinesFollowTheFormatAndAnUnknownFormatHasNone) {
     };
     for (const Case& c : cases) {
         JobListValues job = oneMp3Stream();
-        job.temp_dir = QStringLiteral("/t");
+        job.workingFolder = QStringLiteral("/t");
         job.audio1 = QString::fromLatin1(c.format);
         const QStringList lines = muxJobList(job);
         const qsizetype open = lines.indexOf(QStringLiteral("VirtualDub.RemoveInputStreams();"));
@@ -269,7 +269,7 @@ TEST(JobLists, PassListsEncodeTheScriptWithTheCodecState) {
 TEST(JobLists, AnAwkwardPathIsEscapedInCommandsAndPlainInTheComments) {
     JobListValues job = oneMp3Stream();
     job.source = QStringLiteral("/films/Vidéos/a,b?.avi");
-    job.temp_dir = QStringLiteral("/films/Vidéos/a,b?_new.avi_Ombrel_temp/");
+    job.workingFolder = QStringLiteral("/films/Vidéos/a,b?_new.avi_Ombrel_temp/");
     const QStringList lines = demuxVideoJobList(job);
     EXPECT_EQ(lines.at(7), QStringLiteral("// $input \"/films/Vidéos/a,b?.avi\""));
     EXPECT_EQ(lines.at(8),
@@ -305,13 +305,13 @@ TEST(JobLists, ValuesAreReadFromTheJobFile) {
     ASSERT_TRUE(writeJobFile(path, settings));
     const JobListValues job = JobListValues::fromJobFile(JobFileReader(path));
     EXPECT_EQ(job.source, settings.source);
-    EXPECT_EQ(job.temp_dir, settings.temp_dir);
+    EXPECT_EQ(job.workingFolder, settings.temp_dir);
     EXPECT_EQ(job.output, settings.output);
-    EXPECT_EQ(job.VDM_version, settings.VDM_version);
+    EXPECT_EQ(job.vdmVersion, settings.VDM_version);
     EXPECT_EQ(job.frames, 143856);
     EXPECT_TRUE(job.firstAudio);
     EXPECT_TRUE(job.secondAudio);
-    EXPECT_TRUE(job.convert_audio);
+    EXPECT_TRUE(job.convertAudio);
     EXPECT_EQ(job.audio1, QStringLiteral("ac3"));
     EXPECT_EQ(job.audio2, QStringLiteral("mp3"));
 }

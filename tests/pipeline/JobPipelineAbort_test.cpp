@@ -19,7 +19,7 @@ protected:
 
     // Starts the job and waits until the stage whose arguments contain `when` runs (it then
     // sleeps long enough to be stopped).
-    void runUntil(RunningStage stage, const char* when) {
+    void runUntil(Stage stage, const char* when) {
         qputenv("STANDIN_SLEEP", "30");
         qputenv("STANDIN_SLEEP_WHEN", when);
         addJob(settings);
@@ -28,7 +28,7 @@ protected:
     }
 
     // Waits for the stopped process's end to be handled.
-    void waitForTheEnd(RunningStage stage) {
+    void waitForTheEnd(Stage stage) {
         ProcessComponent& process = driver().component(stage);
         ASSERT_TRUE(waitFor([&] { return !process.running(); }));
         QEventLoop settle;
@@ -40,7 +40,7 @@ protected:
 struct StopCase {
     const char* name;
     const char* when;
-    RunningStage stage;
+    Stage stage;
     const char* lastMessage;
 };
 
@@ -59,14 +59,14 @@ TEST_P(JobPipelineStop, EndsTheJobAbortedAndWritesNothingAfterwards) {
     addJob(next);
     const qsizetype runsBefore = runs().size();
 
-    pipeline().abort_job();
+    pipeline().abortJob();
     waitForTheEnd(c.stage);
 
     const QStringList log = logLines();
     ASSERT_GE(log.size(), 4);
     EXPECT_EQ(log.mid(log.size() - 4),
               messageLines({QLatin1String(c.lastMessage), QStringLiteral("Job aborted by user.")}));
-    EXPECT_EQ(readAll(logFileOf(settings)), textFileBytes(driver().JvgStringContainer1.lines()));
+    EXPECT_EQ(readAll(logFileOf(settings)), textFileBytes(driver().log().lines()));
     EXPECT_EQ(runs().size(), runsBefore);
     EXPECT_EQ(program.statusChanges, (QStringList{"film_new=running...", "film_new=aborted"}));
     EXPECT_EQ(program.notices, QStringList{QStringLiteral("Job aborted by user!")});
@@ -86,22 +86,22 @@ TEST_P(JobPipelineStop, EndsTheJobAbortedAndWritesNothingAfterwards) {
 INSTANTIATE_TEST_SUITE_P(
     Stages, JobPipelineStop,
     ::testing::Values(
-        StopCase{"VideoExtraction", "demux_video.jobs", RunningStage::VideoExtract,
+        StopCase{"VideoExtraction", "demux_video.jobs", Stage::VideoExtract,
                  "Saving video stream..."},
-        StopCase{"AudioExtraction", "demux_audio.jobs", RunningStage::AudioExtract,
+        StopCase{"AudioExtraction", "demux_audio.jobs", Stage::AudioExtract,
                  "Demuxing audio stream..."},
-        StopCase{"Azid", "-g12db", RunningStage::Azid, "Preparing ac3 stream..."},
-        StopCase{"Lame", "sound0.mp3", RunningStage::Lame, "Converting audio stream..."},
-        StopCase{"FirstPass", "1pass.jobs", RunningStage::FirstPass, "Running first pass..."},
-        StopCase{"SecondPass", "2pass.jobs", RunningStage::SecondPass, "Running second pass..."},
-        StopCase{"Muxing", "mux.jobs", RunningStage::Mux, "Muxing streams..."}),
+        StopCase{"Azid", "-g12db", Stage::Azid, "Preparing ac3 stream..."},
+        StopCase{"Lame", "sound0.mp3", Stage::Lame, "Converting audio stream..."},
+        StopCase{"FirstPass", "1pass.jobs", Stage::FirstPass, "Running first pass..."},
+        StopCase{"SecondPass", "2pass.jobs", Stage::SecondPass, "Running second pass..."},
+        StopCase{"Muxing", "mux.jobs", Stage::Mux, "Muxing streams..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JobPipelineAbort, RemovingTheOnlyJobEmptiesTheQueueAndDisablesItsButtons) {
     messages = ScriptedMessages({MessageAnswer::Yes});
-    runUntil(RunningStage::FirstPass, "1pass.jobs");
-    pipeline().abort_job();
-    waitForTheEnd(RunningStage::FirstPass);
+    runUntil(Stage::FirstPass, "1pass.jobs");
+    pipeline().abortJob();
+    waitForTheEnd(Stage::FirstPass);
     EXPECT_EQ(program.jobCount(), 0);
     EXPECT_EQ(program.listingRefreshes, 1);
     EXPECT_FALSE(QFileInfo::exists(settings.temp_dir));
@@ -116,10 +116,10 @@ TEST_F(JobPipelineAbort, RemovingTheOnlyJobEmptiesTheQueueAndDisablesItsButtons)
 
 TEST_F(JobPipelineAbort, StopAsksFirstAndClosingTheProgramAsksNothingMore) {
     messages = ScriptedMessages({MessageAnswer::No});
-    runUntil(RunningStage::VideoExtract, "demux_video.jobs");
-    pipeline().TntButton5Click();
-    EXPECT_TRUE(driver().isRunning(RunningStage::VideoExtract));
-    EXPECT_FALSE(driver().job_aborted);
+    runUntil(Stage::VideoExtract, "demux_video.jobs");
+    pipeline().askToStopJob();
+    EXPECT_TRUE(driver().isRunning(Stage::VideoExtract));
+    EXPECT_FALSE(driver().aborted());
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.asked().at(0),
               (Message{QStringLiteral("Ombrel - Question!"),
@@ -127,9 +127,8 @@ TEST_F(JobPipelineAbort, StopAsksFirstAndClosingTheProgramAsksNothingMore) {
                        MessageIcon::Question, MessageButtons::YesNo}));
 
     // Closing the window while the job runs: no removal question.
-    driver().app_closing = true;
-    pipeline().abort_job();
-    waitForTheEnd(RunningStage::VideoExtract);
+    pipeline().abortJob(JobPipeline::StopCause::ProgramClosing);
+    waitForTheEnd(Stage::VideoExtract);
     EXPECT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(program.rows.at(0).status, QStringLiteral("aborted"));
     EXPECT_EQ(program.jobCount(), 1);
@@ -174,7 +173,7 @@ TEST_F(JobPipelineAbort, TheWatchLeavesOtherProgramsErrorWindowsAlone) {
     runJob();
     EXPECT_FALSE(other.quitRequested());
     EXPECT_EQ(program.rows.at(0).status, QStringLiteral("done"));
-    EXPECT_TRUE(driver().vdm_error_text.isEmpty());
+    EXPECT_TRUE(driver().vdmErrorText().isEmpty());
 }
 
 TEST(ErrorWindowText, KeepsAtMost255CharactersWithoutBlanksOrControlsAtTheEnds) {

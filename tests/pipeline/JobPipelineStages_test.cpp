@@ -317,7 +317,7 @@ TEST_F(JobPipelineStages, AFailedJobKeepsItsSourceAndSaysWhenTemporaryFilesStay)
 }
 
 TEST_F(JobPipelineStages, AnErrorTextOfAnEarlierJobIsNotRepeated) {
-    driver().vdm_error_text = QStringLiteral("an error of the last job");
+    driver().setVdmErrorText(QStringLiteral("an error of the last job"));
     qputenv("STANDIN_WITHHOLD", "picture.avi");
     runJob();
     EXPECT_EQ(logFrom(QStringLiteral("EXCEPTION: Error during the first pass!")),

@@ -149,7 +149,7 @@ TEST_F(RealJob, TheRunnersErrorWindowInTheFirstPassIsLoggedAndClosed) {
     // The runner's text names the function; it is a message line of its own.
     EXPECT_TRUE(tail.at(2).startsWith(QStringLiteral("**"))) << tail.at(2).toStdString();
     EXPECT_TRUE(tail.at(2).contains(QStringLiteral("NoSuchFunction"))) << tail.at(2).toStdString();
-    EXPECT_FALSE(driver().vdm_error_text.isEmpty());
+    EXPECT_FALSE(driver().vdmErrorText().isEmpty());
 }
 
 } // namespace

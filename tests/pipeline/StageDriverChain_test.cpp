@@ -157,7 +157,7 @@ TEST_P(StageDriverChain, RunsTheStagesInOrderAndLogsEachOne) {
 
     run();
 
-    const QStringList log = driver().JvgStringContainer1.lines();
+    const QStringList log = driver().log().lines();
     EXPECT_EQ(afterHeader(log), messageLines(c.log));
     // Saved after every step: the file holds what the list holds.
     EXPECT_EQ(readAll(logFile()), textFileBytes(log));
@@ -186,7 +186,8 @@ TEST_P(StageDriverChain, RunsTheStagesInOrderAndLogsEachOne) {
         EXPECT_FALSE(host.stopEnabled);
         EXPECT_FALSE(driver().anyRunning());
     }
-    EXPECT_EQ(driver().video_extract_failed, QString::fromLatin1(c.withhold) == u"video.avi");
+    EXPECT_EQ(driver().hasFailed(JobFailure::VideoExtract),
+              QString::fromLatin1(c.withhold) == u"video.avi");
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, StageDriverChain, ::testing::ValuesIn(chainCases),

@@ -8,7 +8,7 @@ namespace {
 struct StopCase {
     const char* name;
     const char* sleepWhen; // the run to stop, by a text of its arguments
-    RunningStage stage;
+    Stage stage;
     const char* lastMessage;
 };
 
@@ -27,19 +27,19 @@ TEST_P(StageDriverStop, TheEndOfAStoppedProcessStartsNothing) {
     qputenv("STANDIN_SLEEP", "30");
     qputenv("STANDIN_SLEEP_WHEN", c.sleepWhen);
     ASSERT_TRUE(writeJobFile(jobFile(), settings));
-    driver().job_file.setFileName(jobFile());
+    driver().jobFile().setFileName(jobFile());
     driver().start();
     ASSERT_TRUE(waitFor([&] { return driver().isRunning(c.stage); }));
 
     ProcessComponent* process = driver().runningProcess();
     ASSERT_EQ(process, &driver().component(c.stage));
     const qsizetype runs = callLines().size();
-    driver().job_aborted = true;
+    driver().markAborted(false);
     process->terminate();
     ASSERT_TRUE(waitFor([&] { return !process->running(); }));
     QCoreApplication::processEvents();
 
-    const QStringList log = driver().JvgStringContainer1.lines();
+    const QStringList log = driver().log().lines();
     EXPECT_EQ(log.mid(log.size() - 2), messageLines({QString::fromLatin1(c.lastMessage)}));
     EXPECT_EQ(readAll(logFile()), textFileBytes(log));
     EXPECT_EQ(callLines().size(), runs);
@@ -49,23 +49,22 @@ TEST_P(StageDriverStop, TheEndOfAStoppedProcessStartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, StageDriverStop,
-    ::testing::Values(StopCase{"VideoExtraction", "demux_video.jobs", RunningStage::VideoExtract,
+    ::testing::Values(StopCase{"VideoExtraction", "demux_video.jobs", Stage::VideoExtract,
                                "Saving video stream..."},
-                      StopCase{"AudioExtraction", "demux_audio.jobs", RunningStage::AudioExtract,
+                      StopCase{"AudioExtraction", "demux_audio.jobs", Stage::AudioExtract,
                                "Demuxing audio stream..."},
-                      StopCase{"Azid", "-g12db", RunningStage::Azid, "Preparing ac3 stream..."},
-                      StopCase{"Lame", "sound0.mp3", RunningStage::Lame,
-                               "Converting audio stream..."}),
+                      StopCase{"Azid", "-g12db", Stage::Azid, "Preparing ac3 stream..."},
+                      StopCase{"Lame", "sound0.mp3", Stage::Lame, "Converting audio stream..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageDriverTest, AWorkingFolderThatCannotBeMadeFailsTheJob) {
     settings.temp_dir = root.filePath(QStringLiteral("films/missing/film_new.avi_Ombrel_temp"));
     run();
-    EXPECT_EQ(afterHeader(driver().JvgStringContainer1.lines()),
+    EXPECT_EQ(afterHeader(driver().log().lines()),
               messageLines(
                   {QStringLiteral("Unable to create the working folder: ") + settings.temp_dir}));
-    EXPECT_EQ(readAll(logFile()), textFileBytes(driver().JvgStringContainer1.lines()));
-    EXPECT_TRUE(driver().setup_failed);
+    EXPECT_EQ(readAll(logFile()), textFileBytes(driver().log().lines()));
+    EXPECT_TRUE(driver().hasFailed(JobFailure::Setup));
     EXPECT_EQ(host.statuses, (QStringList{"film_new=running...", "film_new=failed"}));
     EXPECT_FALSE(QFile::exists(calls));
 }
@@ -77,7 +76,7 @@ TEST_F(StageDriverTest, AJobListThatCannotBeWrittenFailsTheJob) {
     output.close();
     ASSERT_TRUE(QDir().mkpath(inTemp(QStringLiteral("demux_video.jobs"))));
     run();
-    const QStringList chain = afterHeader(driver().JvgStringContainer1.lines());
+    const QStringList chain = afterHeader(driver().log().lines());
     ASSERT_EQ(chain.size(), 2);
     EXPECT_TRUE(chain.first().startsWith(message(QStringLiteral("Unable to write the job list: ") +
                                                  inTemp(QStringLiteral("demux_video.jobs")))))
@@ -105,14 +104,14 @@ TEST_F(StageDriverTest, ALogThatCannotBeWrittenIsReportedAndFailsTheJob) {
 TEST_F(StageDriverTest, ALogLostBetweenStagesEndsTheJobBeforeTheNextStage) {
     qputenv("STANDIN_SLEEP", "0.5");
     ASSERT_TRUE(writeJobFile(jobFile(), settings));
-    driver().job_file.setFileName(jobFile());
+    driver().jobFile().setFileName(jobFile());
     driver().start();
-    ASSERT_TRUE(waitFor([&] { return driver().running_video_extract; }));
+    ASSERT_TRUE(waitFor([&] { return driver().isRunning(Stage::VideoExtract); }));
     ASSERT_TRUE(QFile::remove(logFile()));
     ASSERT_TRUE(QDir().mkpath(logFile()));
     ASSERT_TRUE(waitFor([&] { return host.completed > 0; }));
 
-    EXPECT_EQ(afterHeader(driver().JvgStringContainer1.lines()),
+    EXPECT_EQ(afterHeader(driver().log().lines()),
               messageLines({"Saving video stream...", "Video stream saved."}));
     EXPECT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(callLines().size(), 1);
@@ -127,8 +126,7 @@ TEST_F(StageDriverTest, ALogLostWhileAProcessRunsEndsTheJobWhenItEnds) {
     EXPECT_EQ(host.completed, 1);
     // The process ran to its end; its stage was not judged and nothing else started.
     EXPECT_TRUE(QFile::exists(inTemp(QStringLiteral("video.avi"))));
-    EXPECT_EQ(afterHeader(driver().JvgStringContainer1.lines()),
-              messageLines({"Saving video stream..."}));
+    EXPECT_EQ(afterHeader(driver().log().lines()), messageLines({"Saving video stream..."}));
     EXPECT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(callLines().size(), 1);
     EXPECT_EQ(host.statuses, (QStringList{"film_new=running...", "film_new=failed"}));

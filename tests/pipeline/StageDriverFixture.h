@@ -3,8 +3,8 @@
 // The stage driver's test bench: a job in a temporary folder, stand-in programs for
 // VirtualDubMod, azid and lame (tests/pipeline/standins), and the host's interfaces recorded.
 
+#include "BasicCompletion.h"
 #include "StandInBench.h"
-#include "pipeline/BasicCompletion.h"
 
 #include <memory>
 
@@ -28,13 +28,13 @@ struct RecordingHost : JobStatusList,
     void bringApplicationToFront() override { ++broughtToFront; }
     void continueAfterAudio(StageDriver& driver) override {
         ++continued;
-        logWhenContinued = driver.JvgStringContainer1.lines();
+        logWhenContinued = driver.log().lines();
     }
-    void JvCreateProcess4Terminate(StageDriver&, QObject*, int) override {}
-    void JvCreateProcess5Terminate(StageDriver&, QObject*, int) override {}
-    void JvCreateProcess6Terminate(StageDriver& driver, QObject* sender, int exitCode) override {
+    void onFirstPassEnded(StageDriver&) override {}
+    void onSecondPassEnded(StageDriver&) override {}
+    void completeJob(StageDriver& driver) override {
         ++completed;
-        completion.JvCreateProcess6Terminate(driver, sender, exitCode);
+        completion.completeJob(driver);
     }
 
     QStringList statuses;
@@ -70,7 +70,7 @@ protected:
     // encoding stages or its end (or nothing runs any more).
     void run() {
         ASSERT_TRUE(writeJobFile(jobFile(), settings));
-        driver().job_file.setFileName(jobFile());
+        driver().jobFile().setFileName(jobFile());
         const int continuedBefore = host.continued;
         const int completedBefore = host.completed;
         driver().start();

@@ -3,7 +3,9 @@
 #include "platform/Folders.h"
 #include "platform/OsDescription.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace ombrel::testing_pipeline {
 namespace {
@@ -21,7 +23,7 @@ TEST_F(StageDriverTest, WithoutTheCodecOrTheFrameServerNothingStarts) {
          "AviSynth was not found in your OS!\r\nOmbrel is unable to work without AviSynth.  "},
     };
     ASSERT_TRUE(writeJobFile(jobFile(), settings));
-    driver().job_file.setFileName(jobFile());
+    driver().jobFile().setFileName(jobFile());
     for (const Case& c : cases) {
         host.xvid = c.xvid;
         host.avisynth = c.avisynth;
@@ -46,7 +48,7 @@ TEST_F(StageDriverTest, AJobWithoutAudioGoesStraightToTheScript) {
     settings.new_avi_size = QStringLiteral("4");
     run();
     EXPECT_EQ(host.continued, 1);
-    const QStringList log = driver().JvgStringContainer1.lines();
+    const QStringList log = driver().log().lines();
     EXPECT_EQ(host.logWhenContinued, log);
     EXPECT_TRUE(afterHeader(log).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral(" - Video size: 5242880 bytes / 5.00 MB")));
@@ -62,12 +64,12 @@ TEST_F(StageDriverTest, AJobWithoutAudioGoesStraightToTheScript) {
 TEST_F(StageDriverTest, ASourceDeletedAfterQueueingFailsTheJob) {
     ASSERT_TRUE(QFile::remove(settings.source));
     run();
-    const QStringList log = driver().JvgStringContainer1.lines();
+    const QStringList log = driver().log().lines();
     EXPECT_EQ(log.first(), message(QStringLiteral("Getting informations...")));
     EXPECT_EQ(afterHeader(log),
               messageLines({"Source file not found. Probably you deleted or moved your file!"}));
     EXPECT_EQ(readAll(logFile()), textFileBytes(log));
-    EXPECT_TRUE(driver().source_missing);
+    EXPECT_TRUE(driver().hasFailed(JobFailure::SourceMissing));
     EXPECT_EQ(host.completed, 1);
     EXPECT_EQ(host.statuses, (QStringList{"film_new=running...", "film_new=failed"}));
     EXPECT_FALSE(QFile::exists(calls));
@@ -76,19 +78,25 @@ TEST_F(StageDriverTest, ASourceDeletedAfterQueueingFailsTheJob) {
 TEST_F(StageDriverTest, APriorityOutsideTheFourWordsKeepsThePreviousOne) {
     struct Case {
         const char* priority;
-        int process_priority;
+        ProcessPriority processPriority;
         const char* nice; // none: depends on this machine's rights
     };
+    using enum ProcessPriority;
     // The first job after the program's start runs at idle priority unless told otherwise.
-    const Case cases[] = {{"Lowest", 0, "19"},       {"Normal", 1, "0"},      {"idle", 1, "0"},
-                          {"Idle", 0, "19"},         {"High", 2, nullptr},    {"", 2, nullptr},
-                          {"Real Time", 3, nullptr}, {"RealTime", 3, nullptr}};
+    const Case cases[] = {{"Lowest", Idle, "19"},
+                          {"Normal", Normal, "0"},
+                          {"idle", Normal, "0"},
+                          {"Idle", Idle, "19"},
+                          {"High", High, nullptr},
+                          {"", High, nullptr},
+                          {"Real Time", RealTime, nullptr},
+                          {"RealTime", RealTime, nullptr}};
     qputenv("STANDIN_WITHHOLD", "video.avi");
     for (const Case& c : cases) {
         settings.priority = QString::fromLatin1(c.priority);
         QFile::remove(calls);
         run();
-        EXPECT_EQ(driver().process_priority, c.process_priority) << c.priority;
+        EXPECT_EQ(driver().processPriority(), c.processPriority) << c.priority;
         const QStringList runs = callLines();
         ASSERT_EQ(runs.size(), 1) << c.priority;
         if (c.nice) {
@@ -101,14 +109,14 @@ TEST_F(StageDriverTest, APriorityOutsideTheFourWordsKeepsThePreviousOne) {
 TEST_F(StageDriverTest, RunningAJobTwiceRewritesItsLogAndStartsWithClearFlags) {
     qputenv("STANDIN_WITHHOLD", "video.avi");
     run();
-    ASSERT_TRUE(driver().video_extract_failed);
-    const qsizetype firstRunLines = driver().JvgStringContainer1.lines().size();
+    ASSERT_TRUE(driver().hasFailed(JobFailure::VideoExtract));
+    const qsizetype firstRunLines = driver().log().lines().size();
 
     qunsetenv("STANDIN_WITHHOLD");
     now = now.addSecs(3600 + 7);
     run();
-    EXPECT_FALSE(driver().video_extract_failed);
-    const QStringList log = driver().JvgStringContainer1.lines();
+    EXPECT_FALSE(driver().hasFailed(JobFailure::VideoExtract));
+    const QStringList log = driver().log().lines();
     EXPECT_EQ(readAll(logFile()), textFileBytes(log));
     EXPECT_EQ(log.first(), QStringLiteral("**01.02.2024 11:20:37**  Getting informations..."));
     EXPECT_EQ(log.count(QStringLiteral("**01.02.2024 11:20:37**  Getting informations...")), 1);
@@ -145,10 +153,48 @@ TEST_F(StageDriverTest, VirtualDubModStartsWithoutPreviewPanesAndTheUsersPrefere
     EXPECT_EQ(host.broughtToFront, 0);
 }
 
+// VirtualDubMod reads its preferences while it comes up: they come back 300 ms after its start,
+// and the event loop runs all the while (the window keeps painting).
+TEST_F(StageDriverTest, TheUsersPreferencesComeBackAfterTheRestoreDelayWithoutBlocking) {
+    restoreDelay = std::chrono::milliseconds(300);
+    Registry registry(RegistryRoot::CurrentUser, registryFile);
+    QByteArray users = VdmPreferences::defaultPrefs();
+    users[11] = 1;
+    users[12] = 1;
+    ASSERT_TRUE(registry.writeBinary(VdmPreferences::key, VdmPreferences::prefsName, users));
+    const auto stored = [&] {
+        return registry.readBinary(VdmPreferences::key, VdmPreferences::prefsName);
+    };
+    qputenv("STANDIN_SLEEP", "1");
+    qputenv("STANDIN_SLEEP_WHEN", "demux_video.jobs");
+    ASSERT_TRUE(writeJobFile(jobFile(), settings));
+    driver().jobFile().setFileName(jobFile());
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    driver().start();
+    EXPECT_NE(stored(), users);
+    EXPECT_FALSE(driver().anyRunning());
+    EXPECT_FALSE(
+        driver().log().lines().contains(message(QStringLiteral("Saving video stream..."))));
+
+    ASSERT_TRUE(waitFor([&] { return stored() == users; }));
+    EXPECT_GE(sinceStart.elapsed(), 300);
+    EXPECT_GE(ticks, 10);
+    // The steps after the wait ran right after the preferences came back.
+    EXPECT_TRUE(driver().isRunning(Stage::VideoExtract));
+    EXPECT_EQ(afterHeader(driver().log().lines()), messageLines({"Saving video stream..."}));
+    waitFor([&] { return host.continued > 0 || host.completed > 0; });
+}
+
 TEST_F(StageDriverTest, AVirtualDubModThatCannotStartFailsAtTheVideoTest) {
     settings.VDM_path = root.filePath(QStringLiteral("missing/VirtualDubMod"));
     run();
-    const QStringList chain = afterHeader(driver().JvgStringContainer1.lines());
+    const QStringList chain = afterHeader(driver().log().lines());
     ASSERT_EQ(chain.size(), 6);
     EXPECT_EQ(chain.at(0), message(QStringLiteral("Saving video stream...")));
     EXPECT_TRUE(chain.at(2).startsWith(

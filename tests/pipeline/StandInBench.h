@@ -48,7 +48,7 @@ protected:
     static constexpr const char* standInVariables[] = {
         "STANDIN_CALLS",       "STANDIN_WITHHOLD",   "STANDIN_WITHHOLD_WHEN", "STANDIN_REGISTRY",
         "STANDIN_BREAK",       "STANDIN_SLEEP",      "STANDIN_SLEEP_WHEN",    "STANDIN_ERROR_WHEN",
-        "STANDIN_ERROR_AFTER", "STANDIN_ERROR_TEXT", "STANDIN_QUIT_SEEN"};
+        "STANDIN_ERROR_AFTER", "STANDIN_ERROR_TEXT", "STANDIN_QUIT_SEEN",     "STANDIN_PROGRESS"};
 
     static QString standIn(const QString& name) {
         return QStringLiteral(OMBREL_SOURCE_DIR "/tests/pipeline/standins/") + name;

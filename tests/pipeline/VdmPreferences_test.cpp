@@ -1,6 +1,5 @@
 #include "pipeline/VdmPreferences.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ protected:
 
 TEST_F(VdmPreferencesTest, TheNoticesAreMarkedAsSeen) {
     VdmPreferences prefs = preferences();
-    ASSERT_TRUE(prefs.abort_VDM_WelcomPage());
+    ASSERT_TRUE(prefs.markWelcomePagesSeen());
     for (const char* name :
          {"SeenWelcome", "SeenDivXWarning", "VirtualDub", "SeenMatroskaDeprecated 1.5.10.2"}) {
         EXPECT_EQ(registry().readValue(QStringLiteral("Software\\Freeware\\VirtualDubMod"),
@@ -44,22 +43,22 @@ TEST_F(VdmPreferencesTest, TheUsersBlockLosesItsPreviewPanesOnlyWhileTheRunStart
     ASSERT_TRUE(registry().writeBinary(VdmPreferences::key, VdmPreferences::prefsName, users));
 
     VdmPreferences prefs = preferences();
-    ASSERT_TRUE(prefs.hide_VDM_preview());
+    ASSERT_TRUE(prefs.hidePreviewPanes());
     QByteArray duringTheRun = users;
     duringTheRun[11] = 0;
     duringTheRun[12] = 0;
     EXPECT_EQ(stored(), RegistryValue::fromBinary(duringTheRun));
 
-    ASSERT_TRUE(prefs.restore_VDM_preview());
+    ASSERT_TRUE(prefs.restorePreviewPanes());
     EXPECT_EQ(stored(), RegistryValue::fromBinary(users));
 }
 
 TEST_F(VdmPreferencesTest, ABlockMadeForTheRunIsDeletedAgain) {
     VdmPreferences prefs = preferences();
-    ASSERT_TRUE(prefs.hide_VDM_preview());
+    ASSERT_TRUE(prefs.hidePreviewPanes());
     EXPECT_EQ(stored(), RegistryValue::fromBinary(
                             QByteArray::fromHex("00000101F4010000010003000000FA00000000")));
-    ASSERT_TRUE(prefs.restore_VDM_preview());
+    ASSERT_TRUE(prefs.restorePreviewPanes());
     EXPECT_FALSE(stored().has_value());
     EXPECT_TRUE(registry().keyExists(VdmPreferences::key));
 }
@@ -83,21 +82,34 @@ TEST_F(VdmPreferencesTest, AStoredValueOfAnotherShapeIsPutBackExactlyAsFound) {
     for (const Case& c : cases) {
         ASSERT_TRUE(registry().writeValue(VdmPreferences::key, VdmPreferences::prefsName, c.found));
         VdmPreferences prefs = preferences();
-        ASSERT_TRUE(prefs.hide_VDM_preview());
+        ASSERT_TRUE(prefs.hidePreviewPanes());
         EXPECT_EQ(stored(), RegistryValue::fromBinary(c.duringTheRun));
-        ASSERT_TRUE(prefs.restore_VDM_preview());
+        ASSERT_TRUE(prefs.restorePreviewPanes());
         EXPECT_EQ(stored(), c.found);
     }
 }
 
-TEST_F(VdmPreferencesTest, RestoringWaitsForVirtualDubModToReadItsPreferences) {
+// The wait itself is the stage driver's (on a timer); see the driver's start tests.
+TEST_F(VdmPreferencesTest, VirtualDubModIsGivenTimeToReadItsPreferencesBeforeTheyComeBack) {
     VdmPreferences prefs(registry());
     EXPECT_EQ(prefs.restoreDelay(), std::chrono::milliseconds(300));
-    ASSERT_TRUE(prefs.hide_VDM_preview());
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(prefs.restore_VDM_preview());
-    EXPECT_GE(timer.elapsed(), 300);
+}
+
+TEST_F(VdmPreferencesTest, PreferencesComeBackOnceForEachHiding) {
+    const RegistryValue users = RegistryValue::fromBinary(QByteArray(20, char(1)));
+    ASSERT_TRUE(registry().writeValue(VdmPreferences::key, VdmPreferences::prefsName, users));
+    VdmPreferences prefs = preferences();
+    EXPECT_FALSE(prefs.previewPanesHidden());
+    ASSERT_TRUE(prefs.hidePreviewPanes());
+    EXPECT_TRUE(prefs.previewPanesHidden());
+    ASSERT_TRUE(prefs.restorePreviewPanes());
+    EXPECT_FALSE(prefs.previewPanesHidden());
+    EXPECT_EQ(stored(), users);
+    // A value changed since (by the user) is not overwritten by a second restore.
+    const RegistryValue changed = RegistryValue::fromDWord(3);
+    ASSERT_TRUE(registry().writeValue(VdmPreferences::key, VdmPreferences::prefsName, changed));
+    ASSERT_TRUE(prefs.restorePreviewPanes());
+    EXPECT_EQ(stored(), changed);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFlags>
+
+namespace ombrel {
+
+// Why a job failed; a job can collect more than one, and any of them ends it "failed".
+enum class JobFailure {
+    SourceMissing = 0x01,
+    VideoExtract = 0x02,
+    FirstPass = 0x04,
+    SecondPass = 0x08,
+    Mux = 0x10,
+    // Something of this machine, not of the video: the working folder could not be made, a job
+    // list or the log could not be written, or a program could not be started. The job ends
+    // "failed" even when an older output file exists.
+    Setup = 0x20,
+    // The audio leaves no room for the video in the target size.
+    TargetTooSmall = 0x40,
+    // The encoding script cannot be written for this job (a path it cannot carry).
+    Script = 0x80,
+};
+Q_DECLARE_FLAGS(JobFailures, JobFailure)
+Q_DECLARE_OPERATORS_FOR_FLAGS(JobFailures)
+
+} // namespace ombrel

@@ -1,0 +1,21 @@
+#include "BasicCompletion.h"
+
+#include "pipeline/StageDriver.h"
+
+#include <QFileInfo>
+
+namespace ombrel {
+
+void BasicCompletion::completeJob(StageDriver& driver) {
+    if (driver.aborted()) {
+        return;
+    }
+    driver.clearRunning();
+    const bool outputExists =
+        QFileInfo::exists(driver.jobFile().readString(QStringLiteral("output")));
+    driver.setJobStatus(outputExists && !driver.anyFailure() ? JobStatus::Done : JobStatus::Failed);
+    driver.host().buttons->setStartEnabled(true);
+    driver.host().buttons->setStopEnabled(false);
+}
+
+} // namespace ombrel

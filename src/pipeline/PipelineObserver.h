@@ -2,6 +2,7 @@
 
 #include "jobs/JobStatus.h"
 #include "pipeline/PipelineQueue.h"
+#include "pipeline/QueueSummary.h"
 #include "pipeline/Stage.h"
 
 #include <QString>

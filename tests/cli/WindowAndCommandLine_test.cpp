@@ -35,7 +35,7 @@ QCoreApplication& application() {
     return app;
 }
 
-struct NoButtons : QueueButtons, QueueControls {
+struct NoButtons : QueueButtons {
     void setStartEnabled(bool) override {}
     void setStopEnabled(bool) override {}
     void setEditingEnabled(bool) override {}
@@ -106,7 +106,7 @@ private:
     Registry settings_{RegistryRoot::CurrentUser};
     ToolSettings tools_{settings_};
     NoButtons buttons_;
-    JobQueue queue_{messages_, folders::jobsFolder(), &buttons_};
+    JobQueue queue_{messages_, folders::jobsFolder()};
     InstalledTools installed_;
     RecordedNotices notices_;
     std::unique_ptr<JobPipeline> pipeline_;

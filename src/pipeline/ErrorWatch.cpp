@@ -1,8 +1,8 @@
 #include "pipeline/ErrorWatch.h"
 
+#include "errorwindow/ErrorWindowRecord.h"
 #include "pipeline/JobRuntime.h"
 #include "platform/ProcessComponent.h"
-#include "vdubmod/ErrorWindowRecord.h"
 
 namespace ombrel {
 

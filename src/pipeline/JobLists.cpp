@@ -1,7 +1,7 @@
 #include "pipeline/JobLists.h"
 
+#include "joblist/JobListEscape.h"
 #include "jobs/JobFile.h"
-#include "pipeline/JobListEscape.h"
 #include "platform/TextFile.h"
 
 namespace ombrel {

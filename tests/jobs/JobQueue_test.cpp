@@ -2,7 +2,7 @@
 #include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
 #include "jobs/RecordingButtons.h"
-#include "platform/MessagesInfo.h"
+#include "support/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFile>

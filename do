@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Ombrel's one entry point for a fresh Debian 12 machine.
 #   ./do setup        install every package the build, the programs and the tests need
-#   ./do build        configure and build into build/ (the program folder)
+#   ./do build        configure and build into build/ (the program folder), tests included
 #   ./do test         setup, build from scratch into build-test/, run every test
-#   ./do run [ARGS]   setup, build, then run ombrel-cli with ARGS (none: re-encode a sample clip)
+#   ./do run [ARGS]   setup, build the programs only, then run ombrel-cli with ARGS (none:
+#                     re-encode a sample clip)
 #   ./do format       format every source with clang-format
 #   ./do fuzz         install clang, build the libFuzzer targets into build-fuzz/
 set -euo pipefail
@@ -62,6 +63,7 @@ configure_and_build() {
         launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
+    # Ninja's own status line ("[n/N] Building ...") shows how far the build has come.
     cmake --build "$dir"
 }
 
@@ -76,17 +78,18 @@ setup)
     setup
     ;;
 build)
-    configure_and_build build
+    configure_and_build build -DBUILD_TESTING=ON
     ;;
 test)
     setup
     rm -rf build-test
-    configure_and_build build-test
+    configure_and_build build-test -DBUILD_TESTING=ON
     ctest --test-dir build-test --output-on-failure -j "$(jobs_for_tests)" "$@"
     ;;
 run)
     setup
-    configure_and_build build >/dev/null
+    # Only what runs: the tests and the benchmarks are left out.
+    configure_and_build build -DBUILD_TESTING=OFF
     if [ $# -eq 0 ]; then
         # No arguments: re-encode a generated sample clip, 20 s of 640x480 with MP3 sound.
         sample=build/sample

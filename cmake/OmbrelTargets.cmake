@@ -1,5 +1,28 @@
 # Helpers that keep each component's CMakeLists short and its rules the same everywhere.
 
+# Every sub-folder of the current folder that has a CMakeLists.txt is a component of its own and
+# is added, in name order, so that a new component needs no line anywhere else.
+#
+#   ombrel_add_components()
+function(ombrel_add_components)
+    file(GLOB children CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        get_filename_component(dir ${child} DIRECTORY)
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()
+
+# The folder whose sub-folders name a component's headers: src/ for the program's components,
+# libs/ for what the program and its companions share. A component sees its own side and libs/,
+# never the other side.
+function(ombrel_include_root out)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" top "${rel}")
+    set(${out} ${PROJECT_SOURCE_DIR}/${top} PARENT_SCOPE)
+endfunction()
+
 # Logic libraries hold no window code: they may link Qt Core at most, never Gui or Widgets, so
 # a Widgets header cannot even be found while compiling them.
 #
@@ -18,7 +41,8 @@ function(ombrel_logic_library name)
         endif()
     endforeach()
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    ombrel_include_root(root)
+    target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
 endfunction()
 

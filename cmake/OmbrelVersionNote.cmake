@@ -1,6 +1,6 @@
 # Every executable and library of ours carries a version note: an ELF section ".ombrel_version"
 # holding "ProductVersion=<text>\n" and "FileVersion=<a.b.c.d>\n". It stands in for the version
-# resource that other programs read from a file (TFileVersionInfo reads it back).
+# resource that other programs read from a file (FileVersionInfo reads it back).
 #
 #   ombrel_version_note(<target> [PRODUCT_VERSION <text>] [FILE_VERSION <a.b.c.d>])
 #

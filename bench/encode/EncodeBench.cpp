@@ -14,7 +14,7 @@
 // target lies well inside what the second pass can reach. Rounds alternate between the
 // encoders; the figures are medians.
 
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "support/BenchSupport.h"
 #include "support/FfmpegReference.h"
 #include "support/SourceClips.h"

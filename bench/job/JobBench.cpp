@@ -18,9 +18,9 @@
 #include "job/BenchProgram.h"
 #include "jobs/JobFile.h"
 #include "pipeline/JobPipeline.h"
-#include "platform/MessagesInfo.h"
 #include "support/BenchSupport.h"
 #include "support/FfmpegReference.h"
+#include "support/ScriptedMessages.h"
 #include "support/SourceClips.h"
 #include "xvid/XvidStatsFile.h"
 

@@ -13,11 +13,11 @@
 // configuration leaves it out, so the codec chooses; see XvidLibrary::defaultThreads).
 
 #include "pipeline/JobLists.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "support/BenchSupport.h"
 #include "support/FfmpegReference.h"
 #include "support/SourceClips.h"
-#include "tools/xvid/XviDConfiguration.h"
+#include "tools/xvid/XvidConfiguration.h"
 #include "xvid/XvidLibrary.h"
 
 #include <QCoreApplication>
@@ -121,7 +121,7 @@ public:
         }
         script.close();
 
-        XviDPassValues pass;
+        XvidPassValues pass;
         pass.stats = temp + QStringLiteral("/1pass.stats");
         step(firstPassJobListName, passJobList(job, 1, codecState(pass, sameWorkAsFfmpeg)));
         pass.mode = 2;
@@ -135,11 +135,11 @@ public:
 
 private:
     // The pass's settings written as the pipeline writes them, then the bench's own values.
-    QString codecState(const XviDPassValues& pass, bool sameWorkAsFfmpeg) const {
+    QString codecState(const XvidPassValues& pass, bool sameWorkAsFfmpeg) const {
         Registry registry(RegistryRoot::CurrentUser);
-        const QString key = QString::fromLatin1(kXviDRegistryKey);
-        XviD_settings(registry, true, xvidVersion_);
-        XviD_pass_settings(registry, pass);
+        const QString key = QString::fromLatin1(kXvidRegistryKey);
+        writeXvidSettings(registry, true, xvidVersion_);
+        writeXvidPassSettings(registry, pass);
         if (sameWorkAsFfmpeg) {
             for (const auto& [name, value] : codecValuesOfJobTools()) {
                 registry.writeDWord(key, name, value);
@@ -150,7 +150,7 @@ private:
         } else {
             registry.deleteValue(key, QStringLiteral("num_threads"));
         }
-        return XviD_comp_data(QStringLiteral("xvid"));
+        return xvidCompData(QStringLiteral("xvid"));
     }
 
     const Options& options_;

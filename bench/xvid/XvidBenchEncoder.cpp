@@ -1,7 +1,7 @@
 #include "xvid/XvidBenchEncoder.h"
 
-#include "platform/Registry.h"
-#include "tools/xvid/XviDConfiguration.h"
+#include "registry/Registry.h"
+#include "tools/xvid/XvidConfiguration.h"
 #include "xvid/XvidEncoder.h"
 #include "xvid/XvidLibrary.h"
 #include "xvid/XvidState.h"
@@ -34,11 +34,11 @@ std::optional<XvidSettings> BenchConfiguration::pass(int mode, qint64 desiredKil
                                                      const QString& stats, bool turbo,
                                                      bool useBvop) {
     Registry registry(RegistryRoot::CurrentUser);
-    XviD_settings(registry, true, version_);
-    XviD_pass_settings(registry,
-                       {mode, mode == 2 ? std::optional<qint64>(desiredKilobytes) : std::nullopt,
-                        stats, turbo, useBvop});
-    const QString text = XviD_comp_data(QStringLiteral("xvid"));
+    writeXvidSettings(registry, true, version_);
+    writeXvidPassSettings(registry,
+                          {mode, mode == 2 ? std::optional<qint64>(desiredKilobytes) : std::nullopt,
+                           stats, turbo, useBvop});
+    const QString text = xvidCompData(QStringLiteral("xvid"));
     const qsizetype comma = text.indexOf(u',');
     const QByteArray blob = QByteArray::fromBase64(text.mid(comma + 2).chopped(1).toLatin1());
     if (blob.size() != text.left(comma).toInt() || blob.isEmpty()) {

@@ -1,15 +1,15 @@
 #include "vdubmod/CodecSettings.h"
 
-#include "platform/Registry.h"
-#include "platform/VideoCompressor.h"
+#include "registry/Registry.h"
 #include "vdubmod/RunnerError.h"
+#include "xvid/XvidRegistry.h"
 #include "xvid/XvidState.h"
 
 namespace ombrel::vdub {
 
 XvidSettings codecSettings(const std::optional<std::vector<std::uint8_t>>& state) {
     if (!state) {
-        return VideoCompressor::readXvidRegistry(Registry(RegistryRoot::CurrentUser));
+        return readXvidRegistry(Registry(RegistryRoot::CurrentUser));
     }
     QString error;
     const QByteArray blob(reinterpret_cast<const char*>(state->data()), qsizetype(state->size()));

@@ -1,6 +1,9 @@
 #include "vdubmod/Progress.h"
 
+#include "progress/ProgressLine.h"
+
 #include <algorithm>
+#include <string>
 
 namespace ombrel::vdub {
 
@@ -26,8 +29,8 @@ void Progress::end() {
 }
 
 void Progress::print(std::int64_t done) {
-    std::fprintf(out_, "progress %lld %lld\n", static_cast<long long>(done),
-                 static_cast<long long>(total_));
+    const std::string line = formatProgressLine(done, total_) + '\n';
+    std::fputs(line.c_str(), out_);
     std::fflush(out_);
     last_ = std::chrono::steady_clock::now();
 }

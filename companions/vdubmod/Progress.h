@@ -6,8 +6,8 @@
 
 namespace ombrel::vdub {
 
-// The progress lines a caller reads from standard output while a file is written:
-// "progress <frames done> <frames total>", at the start, about every half second and at the end,
+// The progress lines (progress/ProgressLine.h) a caller reads from standard output while a file is
+// written, at the start, about every half second and at the end,
 // each flushed at once (a pipe is block-buffered otherwise).
 class Progress {
 public:

@@ -1,7 +1,7 @@
 // VirtualDubMod: the job-list runner. It carries out the VirtualDub job lists that the pipeline
 // writes (demuxing, the two XviD passes, muxing) and is judged by the files it leaves.
 
-#include "vdubmod/ErrorWindowRecord.h"
+#include "errorwindow/ErrorWindowRecord.h"
 #include "vdubmod/JobListRun.h"
 #include "vdubmod/RunnerCommandLine.h"
 #include "vdubmod/RunnerError.h"

@@ -14,8 +14,8 @@
 #include "pipeline/JobPipeline.h"
 #include "pipeline/PipelineObserver.h"
 #include "platform/Folders.h"
-#include "platform/Registry.h"
 #include "platform/ShutDown.h"
+#include "registry/Registry.h"
 #include "source/DataPanelTexts.h"
 #include "source/SourceAnalysis.h"
 #include "subtitles/SubtitleFileCheck.h"
@@ -163,7 +163,7 @@ void EncodeRun::refuse(const QString& sourcePath, const QString& reason) {
 
 bool EncodeRun::prepareTools() {
     const ToolBox vdm = detectVirtualDubMod(registry_, VirtualDubModSearchFolders::system());
-    const ToolBox xvid = detectXviDBox(messages_);
+    const ToolBox xvid = detectXvidBox(messages_);
     const ToolBox avs = detectAviSynthBox(messages_);
     if (!vdm.found) {
         context_.err << "ombrel-cli: encode: VirtualDubMod (1.5.10.1 or later) was not found: "

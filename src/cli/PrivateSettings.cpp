@@ -1,6 +1,6 @@
 #include "cli/PrivateSettings.h"
 
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QDir>

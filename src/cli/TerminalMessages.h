@@ -19,9 +19,8 @@ public:
     void setBeforePrint(std::function<void()> beforePrint) {
         beforePrint_ = std::move(beforePrint);
     }
-    // Questions answered No since the last reset: the job they belonged to was refused for it.
+    // Questions answered No: the job each belonged to was refused for it.
     int questionsRefused() const { return questionsRefused_; }
-    void resetQuestionsRefused() { questionsRefused_ = 0; }
 
 private:
     QTextStream& err_;

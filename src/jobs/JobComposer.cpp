@@ -195,11 +195,10 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
         const QString copy = temp + QStringLiteral("/subtitles") + extension;
         const std::optional<SubtitleStyleSetting> style = settings_.subtitleStyle();
         QString error;
-        const bool written =
-            (extension == u".ssa" || extension == u".ass") && style
-                ? write_styled_copy(request.subtitlesFile, style->newStyle, style->oldStyleName,
-                                    copy, width, height, &error)
-                : copyReplacing(request.subtitlesFile, copy, &error);
+        const bool written = (extension == u".ssa" || extension == u".ass") && style
+                                 ? writeStyledCopy(request.subtitlesFile, style->newStyle,
+                                                   style->oldStyleName, copy, width, height, &error)
+                                 : copyReplacing(request.subtitlesFile, copy, &error);
         if (!written) {
             if (madeWorkingFolder) {
                 QDir().rmdir(temp);

@@ -1,7 +1,7 @@
 #include "jobs/OutputChoice.h"
 
 #include "platform/MessagesInfo.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 
 #include <QFileInfo>
 

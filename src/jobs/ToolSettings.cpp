@@ -1,6 +1,6 @@
 #include "jobs/ToolSettings.h"
 
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 
 #include <QList>
 #include <QPair>

@@ -69,17 +69,17 @@ std::optional<BitmapFileHeader> readBitmapFileHeader(const QString& path, Messag
     return reading.header;
 }
 
-QString bitmap_bit_count(const QString& path, MessagesInfo& messages) {
+QString bitmapBitCount(const QString& path, MessagesInfo& messages) {
     const std::optional<BitmapFileHeader> header = readBitmapFileHeader(path, messages);
     return header ? QString::number(header->bitCount) : QString();
 }
 
-int bitmap_width(const QString& path, MessagesInfo& messages) {
+int bitmapWidth(const QString& path, MessagesInfo& messages) {
     const std::optional<BitmapFileHeader> header = readBitmapFileHeader(path, messages);
     return header ? header->width : 0;
 }
 
-int bitmap_height(const QString& path, MessagesInfo& messages) {
+int bitmapHeight(const QString& path, MessagesInfo& messages) {
     const std::optional<BitmapFileHeader> header = readBitmapFileHeader(path, messages);
     return header ? header->height : 0;
 }

@@ -39,8 +39,8 @@ std::optional<BitmapFileHeader> readBitmapFileHeader(const QString& path, Messag
 
 // The header's bit count as decimal text, its width, its height; the empty text or 0, after the
 // message, for a file that is not a readable bitmap.
-QString bitmap_bit_count(const QString& path, MessagesInfo& messages);
-int bitmap_width(const QString& path, MessagesInfo& messages);
-int bitmap_height(const QString& path, MessagesInfo& messages);
+QString bitmapBitCount(const QString& path, MessagesInfo& messages);
+int bitmapWidth(const QString& path, MessagesInfo& messages);
+int bitmapHeight(const QString& path, MessagesInfo& messages);
 
 } // namespace ombrel

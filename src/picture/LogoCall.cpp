@@ -1,8 +1,8 @@
 #include "picture/LogoCall.h"
 
 #include "picture/PictureSettingsKeys.h"
-#include "platform/Registry.h"
 #include "platform/Round.h"
+#include "registry/Registry.h"
 
 namespace ombrel {
 

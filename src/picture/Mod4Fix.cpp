@@ -2,8 +2,8 @@
 
 #include "jobs/JobFile.h"
 #include "picture/PictureSettingsKeys.h"
-#include "platform/Registry.h"
 #include "platform/Round.h"
+#include "registry/Registry.h"
 
 namespace ombrel {
 
@@ -69,7 +69,7 @@ std::optional<QSize> mod4FixCroppedSize(Mod4FixMode mode, const Mod4FixInputs& i
     return std::nullopt;
 }
 
-void mod4_fix(QStringList& script, Mod4FixMode mode, const Mod4FixInputs& inputs) {
+void mod4Fix(QStringList& script, Mod4FixMode mode, const Mod4FixInputs& inputs) {
     const std::optional<QSize> cropped = mod4FixCroppedSize(mode, inputs);
     if (!cropped) {
         return;

@@ -46,6 +46,6 @@ std::optional<QString> mod4FixLine(int a, int b);
 std::optional<QSize> mod4FixCroppedSize(Mod4FixMode mode, const Mod4FixInputs& inputs);
 
 // Appends the correction line for the mode's cropped size to the script, or nothing.
-void mod4_fix(QStringList& script, Mod4FixMode mode, const Mod4FixInputs& inputs);
+void mod4Fix(QStringList& script, Mod4FixMode mode, const Mod4FixInputs& inputs);
 
 } // namespace ombrel

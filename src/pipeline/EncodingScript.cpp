@@ -123,7 +123,7 @@ EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString&
     }
     Mod4FixInputs mod4;
     mod4.job = &job_file;
-    mod4_fix(lines, Mod4FixMode::Encoding, mod4);
+    mod4Fix(lines, Mod4FixMode::Encoding, mod4);
     if (resized) {
         lines << QStringLiteral("LanczosResize(%1,%2)").arg(text("new_width"), text("new_height"));
     }

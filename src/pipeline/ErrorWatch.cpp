@@ -1,7 +1,7 @@
 #include "pipeline/ErrorWatch.h"
 
+#include "errorwindow/ErrorWindowRecord.h"
 #include "platform/ProcessComponent.h"
-#include "vdubmod/ErrorWindowRecord.h"
 
 namespace ombrel {
 

@@ -1,8 +1,8 @@
 #include "pipeline/JobLists.h"
 
 #include "i18n/Marker.h"
+#include "joblist/JobListEscape.h"
 #include "jobs/JobFile.h"
-#include "pipeline/JobListEscape.h"
 #include "platform/TextFile.h"
 
 namespace ombrel {

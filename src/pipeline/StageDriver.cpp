@@ -34,9 +34,9 @@ bool writesProgress(Stage stage) {
 StageDriver::Environment StageDriver::Environment::system() {
     Environment environment;
     environment.programFolder = folders::programFolder();
-    environment.osDescription = os_description();
-    environment.ombrelVersion = TFileVersionInfo(QStringLiteral("/proc/self/exe"))
-                                    .fileVersion(TFileVersionInfo::threeNumbers);
+    environment.osDescription = ombrel::osDescription();
+    environment.ombrelVersion = FileVersionInfo(QStringLiteral("/proc/self/exe"))
+                                    .fileVersion(FileVersionInfo::threeNumbers);
     environment.numbers = NumberFormat::system();
     environment.dates = DateTimeFormat::system();
     return environment;

@@ -9,10 +9,10 @@
 #include "pipeline/StageDriver.h"
 #include "pipeline/TargetSize.h"
 #include "platform/MessagesInfo.h"
-#include "platform/Registry.h"
 #include "platform/Round.h"
 #include "platform/TextFile.h"
-#include "tools/xvid/XviDConfiguration.h"
+#include "registry/Registry.h"
+#include "tools/xvid/XvidConfiguration.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,9 +180,9 @@ void TwoPassEncoding::startPass(StageDriver& driver, int pass) {
     const JobFileReader& job = driver.jobFile();
     const QString temp = driver.workingFolder();
     Registry codecRegistry(RegistryRoot::CurrentUser);
-    XviD_settings(codecRegistry, job.readBoolean(QStringLiteral("XviD_status")),
-                  job.readString(QStringLiteral("XviD_version")));
-    XviDPassValues values;
+    writeXvidSettings(codecRegistry, job.readBoolean(QStringLiteral("XviD_status")),
+                      job.readString(QStringLiteral("XviD_version")));
+    XvidPassValues values;
     values.mode = pass;
     if (pass == 2) {
         values.desired_size = driver.runtime().xvidTargetKb;
@@ -190,7 +190,7 @@ void TwoPassEncoding::startPass(StageDriver& driver, int pass) {
     values.stats = inFolder(temp, QStringLiteral("1pass.stats"));
     values.turbo = job.readBoolean(QStringLiteral("turbo"));
     values.use_bvop = !job.readBoolean(QStringLiteral("disable_bvops"));
-    XviD_pass_settings(codecRegistry, values);
+    writeXvidPassSettings(codecRegistry, values);
 
     // The pass's result is judged by its file: one left by an earlier run must not pass for it.
     if (job.readBoolean(QStringLiteral("firstAudio"))) {
@@ -206,9 +206,8 @@ void TwoPassEncoding::startPass(StageDriver& driver, int pass) {
         QFile::remove(values.stats);
     }
 
-    const QStringList list =
-        passJobList(JobListValues::fromJobFile(job), pass, XviD_comp_data(QStringLiteral("xvid")),
-                    translator(driver));
+    const QStringList list = passJobList(JobListValues::fromJobFile(job), pass,
+                                         xvidCompData(QStringLiteral("xvid")), translator(driver));
     if (pass == 1) {
         driver.startVirtualDubMod(Stage::FirstPass, QString::fromLatin1(firstPassJobListName), list,
                                   QStringLiteral("Running first pass..."), [this, &driver] {

@@ -39,19 +39,19 @@ std::optional<QByteArray> readRange(QFile& file, quint64 offset, quint64 size, q
 // enough.
 class FieldReader {
 public:
-    explicit FieldReader(bool bigEndian) : m_bigEndian(bigEndian) {}
+    explicit FieldReader(bool bigEndian) : bigEndian_(bigEndian) {}
 
     quint64 read(const QByteArray& bytes, qsizetype offset, int width) const {
         quint64 value = 0;
         for (int i = 0; i < width; ++i) {
-            const int index = m_bigEndian ? i : width - 1 - i;
+            const int index = bigEndian_ ? i : width - 1 - i;
             value = (value << 8) | static_cast<unsigned char>(bytes[offset + index]);
         }
         return value;
     }
 
 private:
-    bool m_bigEndian;
+    bool bigEndian_;
 };
 
 // Where the fields of the file header and of a section header are, per ELF class.
@@ -80,15 +80,15 @@ class ElfSections {
 public:
     // Reads the section header table and the table of section names; leaves the object empty
     // when anything is out of place.
-    explicit ElfSections(QFile& file) : m_file(file) { load(); }
+    explicit ElfSections(QFile& file) : file_(file) { load(); }
 
     std::optional<QByteArray> sectionNamed(const char* wanted) const {
-        for (const SectionHeader& section : m_sections) {
+        for (const SectionHeader& section : sections_) {
             if (nameAt(section.name) == wanted) {
                 if (section.type == sectionTypeNoBits) {
                     return std::nullopt;
                 }
-                return readRange(m_file, section.offset, section.size, maxNote);
+                return readRange(file_, section.offset, section.size, maxNote);
             }
         }
         return std::nullopt;
@@ -96,7 +96,7 @@ public:
 
 private:
     void load() {
-        const std::optional<QByteArray> ident = readRange(m_file, 0, 16, 16);
+        const std::optional<QByteArray> ident = readRange(file_, 0, 16, 16);
         if (!ident || !ident->startsWith("\x7f"
                                          "ELF")) {
             return;
@@ -106,18 +106,18 @@ private:
         if ((elfClass != 1 && elfClass != 2) || (byteOrder != 1 && byteOrder != 2)) {
             return;
         }
-        m_layout = elfClass == 1 ? elf32 : elf64;
-        m_fields = FieldReader(byteOrder == 2);
+        layout_ = elfClass == 1 ? elf32 : elf64;
+        fields_ = FieldReader(byteOrder == 2);
         const std::optional<QByteArray> header =
-            readRange(m_file, 0, m_layout.fileHeaderSize, m_layout.fileHeaderSize);
+            readRange(file_, 0, layout_.fileHeaderSize, layout_.fileHeaderSize);
         if (!header) {
             return;
         }
-        const quint64 tableOffset = field(*header, m_layout.shoffAt, m_layout.addressWidth);
-        const quint64 entrySize = field(*header, m_layout.shentsizeAt, 2);
-        quint64 count = field(*header, m_layout.shentsizeAt + 2, 2);
-        quint64 namesIndex = field(*header, m_layout.shentsizeAt + 4, 2);
-        if (tableOffset == 0 || entrySize < static_cast<quint64>(m_layout.sectionHeaderMin)) {
+        const quint64 tableOffset = field(*header, layout_.shoffAt, layout_.addressWidth);
+        const quint64 entrySize = field(*header, layout_.shentsizeAt, 2);
+        quint64 count = field(*header, layout_.shentsizeAt + 2, 2);
+        quint64 namesIndex = field(*header, layout_.shentsizeAt + 4, 2);
+        if (tableOffset == 0 || entrySize < static_cast<quint64>(layout_.sectionHeaderMin)) {
             return;
         }
         // Files with very many sections keep the real count and name-table index in the first
@@ -138,7 +138,7 @@ private:
             return;
         }
         const std::optional<QByteArray> table =
-            readRange(m_file, tableOffset, count * entrySize, maxSectionHeaderTable);
+            readRange(file_, tableOffset, count * entrySize, maxSectionHeaderTable);
         if (!table) {
             return;
         }
@@ -152,32 +152,32 @@ private:
             return;
         }
         const std::optional<QByteArray> names =
-            readRange(m_file, namesSection.offset, namesSection.size, maxNameTable);
+            readRange(file_, namesSection.offset, namesSection.size, maxNameTable);
         if (!names) {
             return;
         }
-        m_names = *names;
-        m_sections = sections;
+        names_ = *names;
+        sections_ = sections;
     }
 
     quint64 field(const QByteArray& bytes, qsizetype offset, int width) const {
-        return m_fields.read(bytes, offset, width);
+        return fields_.read(bytes, offset, width);
     }
 
     SectionHeader parseSectionHeader(const QByteArray& bytes, qsizetype at) const {
         SectionHeader section;
         section.name = static_cast<quint32>(field(bytes, at, 4));
         section.type = static_cast<quint32>(field(bytes, at + 4, 4));
-        section.offset = field(bytes, at + m_layout.shOffsetAt, m_layout.addressWidth);
+        section.offset = field(bytes, at + layout_.shOffsetAt, layout_.addressWidth);
         section.size =
-            field(bytes, at + m_layout.shOffsetAt + m_layout.addressWidth, m_layout.addressWidth);
-        section.link = static_cast<quint32>(field(bytes, at + m_layout.shLinkAt, 4));
+            field(bytes, at + layout_.shOffsetAt + layout_.addressWidth, layout_.addressWidth);
+        section.link = static_cast<quint32>(field(bytes, at + layout_.shLinkAt, 4));
         return section;
     }
 
     std::optional<SectionHeader> readSectionHeader(quint64 offset, quint64 entrySize) const {
         const std::optional<QByteArray> bytes =
-            readRange(m_file, offset, entrySize, maxSectionHeaderTable);
+            readRange(file_, offset, entrySize, maxSectionHeaderTable);
         if (!bytes) {
             return std::nullopt;
         }
@@ -186,29 +186,29 @@ private:
 
     // A name runs from its offset to the next NUL; one that runs off the table is no name.
     QByteArray nameAt(quint32 offset) const {
-        if (offset >= static_cast<quint64>(m_names.size())) {
+        if (offset >= static_cast<quint64>(names_.size())) {
             return {};
         }
-        const qsizetype end = m_names.indexOf('\0', offset);
+        const qsizetype end = names_.indexOf('\0', offset);
         if (end < 0) {
             return {};
         }
-        return m_names.mid(offset, end - offset);
+        return names_.mid(offset, end - offset);
     }
 
-    QFile& m_file;
-    ElfLayout m_layout = elf64;
-    FieldReader m_fields{false};
-    QList<SectionHeader> m_sections;
-    QByteArray m_names;
+    QFile& file_;
+    ElfLayout layout_ = elf64;
+    FieldReader fields_{false};
+    QList<SectionHeader> sections_;
+    QByteArray names_;
 };
 
-std::optional<TFileVersionInfo::Numbers> parseFileVersion(const QByteArray& text) {
+std::optional<FileVersionInfo::Numbers> parseFileVersion(const QByteArray& text) {
     const QList<QByteArray> parts = text.split('.');
     if (parts.size() != 4) {
         return std::nullopt;
     }
-    TFileVersionInfo::Numbers numbers{};
+    FileVersionInfo::Numbers numbers{};
     for (qsizetype i = 0; i < 4; ++i) {
         const QByteArray& part = parts[i];
         if (part.isEmpty() || part.size() > 5 ||
@@ -226,7 +226,7 @@ std::optional<TFileVersionInfo::Numbers> parseFileVersion(const QByteArray& text
 
 } // namespace
 
-TFileVersionInfo::TFileVersionInfo(const QString& path) {
+FileVersionInfo::FileVersionInfo(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return;
@@ -257,21 +257,21 @@ TFileVersionInfo::TFileVersionInfo(const QString& path) {
     if (!numbers) {
         return;
     }
-    m_hasVersionInfo = true;
-    m_numbers = *numbers;
-    m_productVersion = QString::fromUtf8(productVersion.value_or(QByteArray()));
+    hasVersionInfo_ = true;
+    numbers_ = *numbers;
+    productVersion_ = QString::fromUtf8(productVersion.value_or(QByteArray()));
 }
 
-QString TFileVersionInfo::fileVersion(QStringView format) const {
-    if (!m_hasVersionInfo) {
+QString FileVersionInfo::fileVersion(QStringView format) const {
+    if (!hasVersionInfo_) {
         return {};
     }
     QString text;
     size_t next = 0;
     for (qsizetype i = 0; i < format.size(); ++i) {
         if (format[i] == u'%' && i + 1 < format.size()) {
-            if (format[i + 1] == u'd' && next < m_numbers.size()) {
-                text += QString::number(m_numbers[next++]);
+            if (format[i + 1] == u'd' && next < numbers_.size()) {
+                text += QString::number(numbers_[next++]);
                 ++i;
                 continue;
             }

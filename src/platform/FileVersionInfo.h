@@ -12,7 +12,7 @@ namespace ombrel {
 // "ProductVersion=<text>\n" and "FileVersion=<a.b.c.d>\n". A file without a readable note (a
 // missing file, a file that is not ELF, a damaged one, a program of someone else's) has no
 // version resource, and every text below is empty for it.
-class TFileVersionInfo {
+class FileVersionInfo {
 public:
     // Major, minor, release, build; each fits in 16 bits as in a fixed file version.
     using Numbers = std::array<std::uint16_t, 4>;
@@ -20,24 +20,24 @@ public:
     static constexpr QStringView fourNumbers = u"%d.%d.%d.%d";
     static constexpr QStringView threeNumbers = u"%d.%d.%d";
 
-    explicit TFileVersionInfo(const QString& path);
+    explicit FileVersionInfo(const QString& path);
 
-    bool hasVersionInfo() const { return m_hasVersionInfo; }
+    bool hasVersionInfo() const { return hasVersionInfo_; }
 
     // The ProductVersion text; empty when the note has none.
-    QString productVersion() const { return m_productVersion; }
+    QString productVersion() const { return productVersion_; }
 
     // The file version with each "%d" of `format` replaced by the next number (major, minor,
     // release, build) and "%%" by "%". Empty when the file has no version resource.
     QString fileVersion(QStringView format = fourNumbers) const;
 
     // All zero when the file has no version resource.
-    Numbers fileVersionNumbers() const { return m_numbers; }
+    Numbers fileVersionNumbers() const { return numbers_; }
 
 private:
-    bool m_hasVersionInfo = false;
-    QString m_productVersion;
-    Numbers m_numbers{};
+    bool hasVersionInfo_ = false;
+    QString productVersion_;
+    Numbers numbers_{};
 };
 
 } // namespace ombrel

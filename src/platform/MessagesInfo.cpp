@@ -34,15 +34,4 @@ MessageAnswer MessagesInfo::news(const QString& text) {
     return standard(NL_("Ombrel - News!"), text, MessageIcon::Information, MessageButtons::YesNo);
 }
 
-ScriptedMessages::ScriptedMessages(QList<MessageAnswer> answers, MessageAnswer questionFallback)
-    : answers_(std::move(answers)), questionFallback_(questionFallback) {}
-
-MessageAnswer ScriptedMessages::ask(const Message& message) {
-    asked_.append(message);
-    if (message.buttons == MessageButtons::Ok) {
-        return MessageAnswer::Ok;
-    }
-    return answers_.isEmpty() ? questionFallback_ : answers_.takeFirst();
-}
-
 } // namespace ombrel

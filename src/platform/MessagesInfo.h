@@ -22,8 +22,8 @@ struct Message {
 
 // The program's message boxes. The five standard boxes pass their English caption through the
 // caption lookup (the installed translator's language unless a lookup is set) and show the
-// already translated text; any other box is asked with `ask`. The windows show real boxes; the
-// command line and the tests answer through ScriptedMessages.
+// already translated text; any other question is asked with `ask`. The windows show real boxes;
+// the command line answers in the terminal.
 class MessagesInfo {
 public:
     using Translate = std::function<QString(const QString&)>;
@@ -46,24 +46,6 @@ private:
                            MessageButtons buttons);
 
     Translate translate_;
-};
-
-// Records every message and answers from a list given in advance; once the list runs out, OK
-// boxes are answered OK and questions with the fallback answer (No unless set otherwise).
-class ScriptedMessages : public MessagesInfo {
-public:
-    explicit ScriptedMessages(QList<MessageAnswer> answers = {},
-                              MessageAnswer questionFallback = MessageAnswer::No);
-
-    MessageAnswer ask(const Message& message) override;
-
-    const QList<Message>& asked() const { return asked_; }
-    void clear() { asked_.clear(); }
-
-private:
-    QList<MessageAnswer> answers_;
-    MessageAnswer questionFallback_;
-    QList<Message> asked_;
 };
 
 } // namespace ombrel

@@ -55,7 +55,7 @@ QString prettyNameFromOsRelease(QByteArrayView text) {
     return name;
 }
 
-QString os_description(const QStringList& osReleaseFiles) {
+QString osDescription(const QStringList& osReleaseFiles) {
     const QString release = kernelRelease();
     if (release.isEmpty()) {
         return {};
@@ -74,8 +74,8 @@ QString os_description(const QStringList& osReleaseFiles) {
     return name + QStringLiteral("/(Kernel ") + release + u')';
 }
 
-QString os_description() {
-    return os_description(systemOsReleaseFiles);
+QString osDescription() {
+    return osDescription(systemOsReleaseFiles);
 }
 
 } // namespace ombrel

@@ -11,8 +11,8 @@ namespace ombrel {
 // (bookworm)/(Kernel 6.1.0-18-amd64)". The first of the os-release files that can be read counts;
 // without any, or without a PRETTY_NAME in it, the name is "Linux", the default os-release defines.
 // Empty when the kernel release cannot be had.
-QString os_description();
-QString os_description(const QStringList& osReleaseFiles);
+QString osDescription();
+QString osDescription(const QStringList& osReleaseFiles);
 
 // The PRETTY_NAME of an os-release text (shell-style assignments, values in quotes or not);
 // empty when it has none.

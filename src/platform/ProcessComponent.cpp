@@ -48,30 +48,30 @@ void prepareChild(int nice, pid_t parent) {
 QList<QByteArray> OutputLineSplitter::feed(QByteArrayView bytes) {
     QList<QByteArray> lines;
     for (char c : bytes) {
-        if (m_afterCarriageReturn) {
-            m_afterCarriageReturn = false;
+        if (afterCarriageReturn_) {
+            afterCarriageReturn_ = false;
             if (c == '\n') {
                 continue;
             }
         }
         if (c == '\n' || c == '\r') {
-            lines << m_partial;
-            m_partial.clear();
-            m_afterCarriageReturn = c == '\r';
+            lines << partial_;
+            partial_.clear();
+            afterCarriageReturn_ = c == '\r';
         } else {
-            m_partial += c;
+            partial_ += c;
         }
     }
     return lines;
 }
 
 std::optional<QByteArray> OutputLineSplitter::finish() {
-    m_afterCarriageReturn = false;
-    if (m_partial.isEmpty()) {
+    afterCarriageReturn_ = false;
+    if (partial_.isEmpty()) {
         return std::nullopt;
     }
     QByteArray rest;
-    rest.swap(m_partial);
+    rest.swap(partial_);
     return rest;
 }
 
@@ -90,99 +90,99 @@ int ProcessComponent::niceValue(Priority priority) {
 }
 
 ProcessComponent::ProcessComponent(const QString& name, QObject* parent)
-    : QObject(parent), m_process(new QProcess(this)) {
+    : QObject(parent), process_(new QProcess(this)) {
     setObjectName(name);
-    m_killTimer.setSingleShot(true);
-    connect(&m_killTimer, &QTimer::timeout, this, [this] { signalGroup(SIGKILL); });
-    connect(m_process, &QProcess::readyReadStandardOutput, this,
+    killTimer_.setSingleShot(true);
+    connect(&killTimer_, &QTimer::timeout, this, [this] { signalGroup(SIGKILL); });
+    connect(process_, &QProcess::readyReadStandardOutput, this,
             &ProcessComponent::readStandardOutput);
-    connect(m_process, &QProcess::readyReadStandardError, this,
+    connect(process_, &QProcess::readyReadStandardError, this,
             &ProcessComponent::readStandardError);
-    connect(m_process, &QProcess::finished, this, &ProcessComponent::onFinished);
-    connect(m_process, &QProcess::errorOccurred, this, &ProcessComponent::onError);
+    connect(process_, &QProcess::finished, this, &ProcessComponent::onFinished);
+    connect(process_, &QProcess::errorOccurred, this, &ProcessComponent::onError);
 }
 
 ProcessComponent::~ProcessComponent() {
     // Nothing is reported any more; the child and what it started go with us.
-    m_process->disconnect(this);
-    if (m_process->state() != QProcess::NotRunning) {
+    process_->disconnect(this);
+    if (process_->state() != QProcess::NotRunning) {
         signalGroup(SIGKILL);
-        m_process->waitForFinished(1000);
+        process_->waitForFinished(1000);
     }
 }
 
 void ProcessComponent::setProgram(const QString& program) {
-    m_program = program;
-    m_commandLineText.clear();
+    program_ = program;
+    commandLineText_.clear();
 }
 
 void ProcessComponent::setArguments(const QStringList& arguments) {
-    m_arguments = arguments;
-    m_commandLineText.clear();
+    arguments_ = arguments;
+    commandLineText_.clear();
 }
 
 void ProcessComponent::setCommandLine(const QString& text) {
     QStringList pieces = splitCommandLine(text);
-    m_program = pieces.isEmpty() ? QString() : pieces.takeFirst();
-    m_arguments = pieces;
-    m_commandLineText = text;
+    program_ = pieces.isEmpty() ? QString() : pieces.takeFirst();
+    arguments_ = pieces;
+    commandLineText_ = text;
 }
 
 QString ProcessComponent::commandLine() const {
-    if (!m_commandLineText.isEmpty()) {
-        return m_commandLineText;
+    if (!commandLineText_.isEmpty()) {
+        return commandLineText_;
     }
     QStringList quoted;
-    for (const QString& argument : m_arguments) {
+    for (const QString& argument : arguments_) {
         quoted << quoteArgument(argument);
     }
-    return buildCommandLine(m_program, quoted);
+    return buildCommandLine(program_, quoted);
 }
 
 qint64 ProcessComponent::processId() const {
-    return m_process->state() == QProcess::NotRunning ? 0 : m_process->processId();
+    return process_->state() == QProcess::NotRunning ? 0 : process_->processId();
 }
 
 bool ProcessComponent::start() {
-    if (m_active) {
+    if (active_) {
         return false;
     }
-    m_active = true;
-    m_errorText.clear();
-    m_standardError.clear();
-    m_outputLines = OutputLineSplitter();
-    m_errorLines = OutputLineSplitter();
+    active_ = true;
+    errorText_.clear();
+    standardError_.clear();
+    outputLines_ = OutputLineSplitter();
+    errorLines_ = OutputLineSplitter();
 
-    m_process->setProgram(m_program);
-    m_process->setArguments(m_arguments);
-    m_process->setWorkingDirectory(m_workingDirectory);
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    const int nice = niceValue(m_priority);
+    process_->setProgram(program_);
+    process_->setArguments(arguments_);
+    process_->setWorkingDirectory(workingDirectory_);
+    process_->setStandardInputFile(QProcess::nullDevice());
+    const int nice = niceValue(priority_);
     const pid_t parent = getpid();
-    m_process->setChildProcessModifier([nice, parent] { prepareChild(nice, parent); });
-    m_process->start();
-    m_pid = m_process->processId();
-    if (m_pid > 0) {
+    process_->setChildProcessModifier([nice, parent] { prepareChild(nice, parent); });
+    process_->start();
+    pid_ = process_->processId();
+    if (pid_ > 0) {
         // Also from this side, so terminate() finds the group even before the child ran.
-        setpgid(static_cast<pid_t>(m_pid), static_cast<pid_t>(m_pid));
+        setpgid(static_cast<pid_t>(pid_), static_cast<pid_t>(pid_));
     }
     return true;
 }
 
 void ProcessComponent::terminate() {
-    if (!m_active || m_pid <= 0) {
+    if (!active_ || pid_ <= 0) {
         return;
     }
     signalGroup(SIGTERM);
-    m_killTimer.start(m_terminateGraceMs);
+    killTimer_.start(terminateGraceMs_);
 }
 
 void ProcessComponent::signalGroup(int signal) {
-    if (m_pid <= 0) {
+    if (pid_ <= 0) {
         return;
     }
-    if (kill(-static_cast<pid_t>(m_pid), signal) != 0) {
-        kill(static_cast<pid_t>(m_pid), signal);
+    if (kill(-static_cast<pid_t>(pid_), signal) != 0) {
+        kill(static_cast<pid_t>(pid_), signal);
     }
 }
 
@@ -200,21 +200,21 @@ void ProcessComponent::deliver(const QList<QByteArray>& lines, const LineHandler
 }
 
 void ProcessComponent::readStandardOutput() {
-    deliver(m_outputLines.feed(m_process->readAllStandardOutput()), m_onOutputLine);
+    deliver(outputLines_.feed(process_->readAllStandardOutput()), onOutputLine_);
 }
 
 void ProcessComponent::readStandardError() {
-    const QByteArray bytes = m_process->readAllStandardError();
-    m_standardError += bytes;
-    if (m_standardError.size() > standardErrorKept) {
-        m_standardError.remove(0, m_standardError.size() - standardErrorKept);
+    const QByteArray bytes = process_->readAllStandardError();
+    standardError_ += bytes;
+    if (standardError_.size() > standardErrorKept) {
+        standardError_.remove(0, standardError_.size() - standardErrorKept);
     }
-    deliver(m_errorLines.feed(bytes), m_onErrorLine);
+    deliver(errorLines_.feed(bytes), onErrorLine_);
 }
 
 void ProcessComponent::onFinished(int exitCode, QProcess::ExitStatus status) {
     const QPointer<ProcessComponent> alive(this);
-    m_killTimer.stop();
+    killTimer_.stop();
     readStandardOutput();
     if (!alive) {
         return;
@@ -223,19 +223,19 @@ void ProcessComponent::onFinished(int exitCode, QProcess::ExitStatus status) {
     if (!alive) {
         return;
     }
-    if (const std::optional<QByteArray> rest = m_outputLines.finish()) {
-        deliver({*rest}, m_onOutputLine);
+    if (const std::optional<QByteArray> rest = outputLines_.finish()) {
+        deliver({*rest}, onOutputLine_);
         if (!alive) {
             return;
         }
     }
-    if (const std::optional<QByteArray> rest = m_errorLines.finish()) {
-        deliver({*rest}, m_onErrorLine);
+    if (const std::optional<QByteArray> rest = errorLines_.finish()) {
+        deliver({*rest}, onErrorLine_);
         if (!alive) {
             return;
         }
     }
-    m_pid = 0;
+    pid_ = 0;
     // QProcess gives the signal number as the exit code of a process ended by a signal.
     const int code = status == QProcess::CrashExit ? 128 + exitCode : exitCode;
     // Reported once QProcess is done with this end, so that the handler may start the next run
@@ -244,29 +244,29 @@ void ProcessComponent::onFinished(int exitCode, QProcess::ExitStatus status) {
 }
 
 void ProcessComponent::reportEnd(int exitCode) {
-    m_active = false;
-    if (m_onTerminate) {
-        m_onTerminate(*this, exitCode);
+    active_ = false;
+    if (onTerminate_) {
+        onTerminate_(*this, exitCode);
     }
 }
 
 void ProcessComponent::onError(QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart || !m_active) {
+    if (error != QProcess::FailedToStart || !active_) {
         return; // every other error ends in finished()
     }
-    m_errorText = m_process->errorString();
+    errorText_ = process_->errorString();
     // That child is gone and its id may be anyone's soon: terminate() must not signal it.
-    m_pid = 0;
+    pid_ = 0;
     // Reported from the event loop even if QProcess ever tells us inside start().
     QTimer::singleShot(0, this, [this] { reportFailedStart(); });
 }
 
 void ProcessComponent::reportFailedStart() {
     const QPointer<ProcessComponent> alive(this);
-    m_killTimer.stop();
-    m_pid = 0;
-    if (m_onStartFailed) {
-        m_onStartFailed(*this, m_errorText);
+    killTimer_.stop();
+    pid_ = 0;
+    if (onStartFailed_) {
+        onStartFailed_(*this, errorText_);
         if (!alive) {
             return;
         }

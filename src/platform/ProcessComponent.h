@@ -23,8 +23,8 @@ public:
     std::optional<QByteArray> finish();
 
 private:
-    QByteArray m_partial;
-    bool m_afterCarriageReturn = false;
+    QByteArray partial_;
+    bool afterCarriageReturn_ = false;
 };
 
 // Runs one outside program: a program and its argument list (never through a shell) at a
@@ -64,13 +64,13 @@ public:
     explicit ProcessComponent(const QString& name = {}, QObject* parent = nullptr);
     ~ProcessComponent() override;
 
-    void setPriority(Priority priority) { m_priority = priority; }
-    Priority priority() const { return m_priority; }
+    void setPriority(Priority priority) { priority_ = priority; }
+    Priority priority() const { return priority_; }
 
     void setProgram(const QString& program);
-    QString program() const { return m_program; }
+    QString program() const { return program_; }
     void setArguments(const QStringList& arguments);
-    QStringList arguments() const { return m_arguments; }
+    QStringList arguments() const { return arguments_; }
 
     // A command line as the pipeline writes it: split as a Windows command line is split into
     // the program and its arguments, and kept as the text commandLine() gives back.
@@ -80,15 +80,15 @@ public:
     QString commandLine() const;
 
     // Empty: the current folder of this program.
-    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
-    QString workingDirectory() const { return m_workingDirectory; }
+    void setWorkingDirectory(const QString& folder) { workingDirectory_ = folder; }
+    QString workingDirectory() const { return workingDirectory_; }
 
-    void setTerminateGrace(int milliseconds) { m_terminateGraceMs = milliseconds; }
+    void setTerminateGrace(int milliseconds) { terminateGraceMs_ = milliseconds; }
 
-    void setOnOutputLine(LineHandler handler) { m_onOutputLine = std::move(handler); }
-    void setOnErrorLine(LineHandler handler) { m_onErrorLine = std::move(handler); }
-    void setOnStartFailed(StartFailedHandler handler) { m_onStartFailed = std::move(handler); }
-    void setOnTerminate(TerminateHandler handler) { m_onTerminate = std::move(handler); }
+    void setOnOutputLine(LineHandler handler) { onOutputLine_ = std::move(handler); }
+    void setOnErrorLine(LineHandler handler) { onErrorLine_ = std::move(handler); }
+    void setOnStartFailed(StartFailedHandler handler) { onStartFailed_ = std::move(handler); }
+    void setOnTerminate(TerminateHandler handler) { onTerminate_ = std::move(handler); }
 
     // Starts the program. Returns false, doing nothing, while an earlier start has not been
     // reported as ended; a program that cannot run is reported through the handlers instead.
@@ -99,14 +99,14 @@ public:
     void terminate();
 
     // From start() until the end has been reported.
-    bool running() const { return m_active; }
+    bool running() const { return active_; }
     // The child's process id while it runs, else 0.
     qint64 processId() const;
 
     // Why the last start failed; empty otherwise.
-    QString errorText() const { return m_errorText; }
+    QString errorText() const { return errorText_; }
     // What the program wrote on standard error (its last 64 KiB).
-    QString standardError() const { return QString::fromUtf8(m_standardError); }
+    QString standardError() const { return QString::fromUtf8(standardError_); }
 
 private:
     void readStandardOutput();
@@ -118,24 +118,24 @@ private:
     void reportEnd(int exitCode);
     void signalGroup(int signal);
 
-    QProcess* m_process;
-    QTimer m_killTimer;
-    Priority m_priority = Priority::Normal;
-    QString m_program;
-    QStringList m_arguments;
-    QString m_commandLineText;
-    QString m_workingDirectory;
-    int m_terminateGraceMs = defaultTerminateGraceMs;
-    bool m_active = false;
-    qint64 m_pid = 0;
-    QString m_errorText;
-    QByteArray m_standardError;
-    OutputLineSplitter m_outputLines;
-    OutputLineSplitter m_errorLines;
-    LineHandler m_onOutputLine;
-    LineHandler m_onErrorLine;
-    StartFailedHandler m_onStartFailed;
-    TerminateHandler m_onTerminate;
+    QProcess* process_;
+    QTimer killTimer_;
+    Priority priority_ = Priority::Normal;
+    QString program_;
+    QStringList arguments_;
+    QString commandLineText_;
+    QString workingDirectory_;
+    int terminateGraceMs_ = defaultTerminateGraceMs;
+    bool active_ = false;
+    qint64 pid_ = 0;
+    QString errorText_;
+    QByteArray standardError_;
+    OutputLineSplitter outputLines_;
+    OutputLineSplitter errorLines_;
+    LineHandler onOutputLine_;
+    LineHandler onErrorLine_;
+    StartFailedHandler onStartFailed_;
+    TerminateHandler onTerminate_;
 };
 
 } // namespace ombrel

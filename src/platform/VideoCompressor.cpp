@@ -1,6 +1,7 @@
 #include "platform/VideoCompressor.h"
 
-#include "platform/Registry.h"
+#include "registry/Registry.h"
+#include "xvid/XvidRegistry.h"
 #include "xvid/XvidState.h"
 
 #include <cstring>
@@ -21,18 +22,6 @@ quint32 lowerCaseCode(quint32 code) {
     return lower;
 }
 
-std::optional<XvidValue> xvidValue(const RegistryValue& value) {
-    switch (value.type) {
-    case RegistryType::DWord:
-        return XvidValue(value.dword);
-    case RegistryType::String:
-        return XvidValue(value.text);
-    case RegistryType::Binary:
-        return XvidValue(value.bytes);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 quint32 mmioStringToFOURCC(const QString& text, quint32 flags) {
@@ -46,14 +35,6 @@ quint32 mmioStringToFOURCC(const QString& text, quint32 flags) {
         code |= quint32(quint8(bytes[index])) << (8 * index);
     }
     return code;
-}
-
-XvidSettings VideoCompressor::readXvidRegistry(const Registry& registry) {
-    const QString key = QLatin1String(kXvidRegistryKey);
-    return XvidSettings::read([&](const QString& name) -> std::optional<XvidValue> {
-        const std::optional<RegistryValue> value = registry.readValue(key, name);
-        return value ? xvidValue(*value) : std::nullopt;
-    });
 }
 
 std::unique_ptr<VideoCompressor> VideoCompressor::open(quint32 fccType, quint32 fccHandler,

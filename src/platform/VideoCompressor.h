@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xvid/XvidLibrary.h"
+#include "xvid/XvidRegistry.h"
 #include "xvid/XvidSettings.h"
 
 #include <QByteArray>
@@ -35,7 +36,7 @@ constexpr qint64 ICERR_BADHANDLE = -8;
 
 class VideoCompressor {
 public:
-    static constexpr const char* kXvidRegistryKey = "Software\\GNU\\XviD";
+    static constexpr const char* kXvidRegistryKey = ombrel::kXvidRegistryKey;
 
     // ICOpen: the codec of these codes, configured from the registry given (the user's
     // HKEY_CURRENT_USER by default); null when no such codec is installed.
@@ -58,10 +59,6 @@ public:
     bool setState(const QByteArray& blob, QString* error);
     // ICM_SETSTATE without data: back to the registry's configuration as it was at open().
     void resetState();
-
-    // The configuration that the XviD registry key holds, with the codec's defaults for values
-    // that are absent.
-    static XvidSettings readXvidRegistry(const Registry& registry);
 
 private:
     VideoCompressor() = default;

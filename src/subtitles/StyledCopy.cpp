@@ -121,9 +121,9 @@ QStringList styledCopyLines(const QStringList& lines, const QString& newStyleLin
     return copy;
 }
 
-bool write_styled_copy(const QString& sourcePath, const QString& newStyleLine,
-                       const QString& oldStyleName, const QString& destinationPath, int width,
-                       int height, QString* error) {
+bool writeStyledCopy(const QString& sourcePath, const QString& newStyleLine,
+                     const QString& oldStyleName, const QString& destinationPath, int width,
+                     int height, QString* error) {
     const std::optional<QStringList> lines = readSubtitleLines(sourcePath, error);
     if (!lines) {
         return false;

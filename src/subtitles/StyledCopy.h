@@ -20,8 +20,8 @@ QStringList styledCopyLines(const QStringList& lines, const QString& newStyleLin
 
 // Reads `sourcePath` (UTF-8, or Windows-1252 when it is not valid UTF-8) and writes its styled
 // copy to `destinationPath` as UTF-8, replacing it. Returns false with the reason in `error`.
-bool write_styled_copy(const QString& sourcePath, const QString& newStyleLine,
-                       const QString& oldStyleName, const QString& destinationPath, int width,
-                       int height, QString* error = nullptr);
+bool writeStyledCopy(const QString& sourcePath, const QString& newStyleLine,
+                     const QString& oldStyleName, const QString& destinationPath, int width,
+                     int height, QString* error = nullptr);
 
 } // namespace ombrel

@@ -3,7 +3,7 @@
 #include "platform/FileVersionInfo.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "tools/VersionTest.h"
 #include "tools/VirtualDubModSearch.h"
 #include "xvid/XvidLibrary.h"
@@ -31,7 +31,7 @@ ToolBox virtualDubModBox(const QString& foundPath) {
     if (foundPath.isEmpty() || !passesVirtualDubModVersionTest(foundPath)) {
         return ToolBox::missing();
     }
-    return ToolBox::present(TFileVersionInfo(foundPath).productVersion(), foundPath);
+    return ToolBox::present(FileVersionInfo(foundPath).productVersion(), foundPath);
 }
 
 ToolBox detectVirtualDubMod(Registry& settings, const VirtualDubModSearchFolders& folders,
@@ -53,15 +53,15 @@ std::optional<ToolBox> setVirtualDubModPath(const QString& chosenPath, Registry&
                 .translate(N_(
                     "You set a path to version %s of VirtualDubMod.\r\nOnly versions 1.5.10.1 and "
                     "newer of VirtualDubMod are acceptable here!"))
-                .replace(QStringLiteral("%s"), TFileVersionInfo(chosenPath).productVersion()));
+                .replace(QStringLiteral("%s"), FileVersionInfo(chosenPath).productVersion()));
         return std::nullopt;
     }
     settings.writeString(QString::fromLatin1(ombrelSettingsKey),
                          QString::fromLatin1(vdmPathSetting), chosenPath);
-    return ToolBox::present(TFileVersionInfo(chosenPath).productVersion(), chosenPath);
+    return ToolBox::present(FileVersionInfo(chosenPath).productVersion(), chosenPath);
 }
 
-ToolBox detectXviDBox(MessagesInfo& messages, const QStringList& libraryFolders,
+ToolBox detectXvidBox(MessagesInfo& messages, const QStringList& libraryFolders,
                       const QString& xvidFolder) {
     const XvidDetection detection = detectXvid(libraryFolders, xvidFolder);
     if (!detection.found) {
@@ -86,8 +86,8 @@ QString xvidFolder(const QString& programFiles, const Registry& localMachine) {
     return recorded.isEmpty() ? installed : recorded;
 }
 
-ToolBox detectXviDBox(MessagesInfo& messages) {
-    return detectXviDBox(messages, XvidLibrary::defaultSearchFolders(),
+ToolBox detectXvidBox(MessagesInfo& messages) {
+    return detectXvidBox(messages, XvidLibrary::defaultSearchFolders(),
                          xvidFolder(folders::programFiles(), Registry(RegistryRoot::LocalMachine)));
 }
 
@@ -105,7 +105,7 @@ ToolBox detectAviSynthBox(MessagesInfo& messages, const QStringList& folders) {
         messages.warning(messages.translate(N_("AviSynth was not found in your system!")));
         return ToolBox::missing();
     }
-    const QString version = TFileVersionInfo(path).fileVersion(TFileVersionInfo::fourNumbers);
+    const QString version = FileVersionInfo(path).fileVersion(FileVersionInfo::fourNumbers);
     return ToolBox::present(version.isEmpty() ? QStringLiteral("N/A") : version);
 }
 
@@ -118,7 +118,7 @@ DetectedTools detectTools(Registry& settings, MessagesInfo& messages,
     DetectedTools tools;
     tools.virtualDubMod =
         detectVirtualDubMod(settings, VirtualDubModSearchFolders::system(), beforeLongSearch);
-    tools.xvid = detectXviDBox(messages);
+    tools.xvid = detectXvidBox(messages);
     tools.avisynth = detectAviSynthBox(messages);
     return tools;
 }

@@ -50,9 +50,9 @@ std::optional<ToolBox> setVirtualDubModPath(const QString& chosenPath, Registry&
 
 // XviD: the codec library found in the system folders and loading; its version text from the
 // release notes in `xvidFolder` or else from the library. Not found: the warning box.
-ToolBox detectXviDBox(MessagesInfo& messages, const QStringList& libraryFolders,
+ToolBox detectXvidBox(MessagesInfo& messages, const QStringList& libraryFolders,
                       const QString& xvidFolder);
-ToolBox detectXviDBox(MessagesInfo& messages);
+ToolBox detectXvidBox(MessagesInfo& messages);
 
 // Where an installed XviD keeps its release notes: Program Files + "/XviD" when that folder
 // exists (the native Program Files is the same folder here), else the install location its

@@ -43,7 +43,7 @@ bool versionAtLeast(const QString& productVersion, const QList<quint64>& minimum
 }
 
 bool passesVirtualDubModVersionTest(const QString& executablePath) {
-    const TFileVersionInfo info(executablePath);
+    const FileVersionInfo info(executablePath);
     return info.hasVersionInfo() &&
            versionAtLeast(info.productVersion(), minimumVirtualDubModVersion);
 }

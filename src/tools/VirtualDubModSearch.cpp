@@ -1,7 +1,7 @@
 #include "tools/VirtualDubModSearch.h"
 
 #include "platform/Folders.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "tools/VersionTest.h"
 
 #include <QDir>

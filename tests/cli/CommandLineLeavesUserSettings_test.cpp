@@ -1,7 +1,7 @@
 #include "UserHome.h"
 #include "jobs/BitmapFiles.h"
 #include "jobs/ToolSettings.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "source/TestClips.h"
 #include "tools/VirtualDubModSearch.h"
 #include "tools/xvid/XviDConfiguration.h"

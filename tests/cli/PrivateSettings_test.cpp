@@ -2,7 +2,7 @@
 
 #include "pipeline/QtPrinting.h"
 #include "platform/Folders.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "platform/ScopedEnvironment.h"
 
 #include <QCoreApplication>

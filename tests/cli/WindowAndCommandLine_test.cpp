@@ -8,7 +8,7 @@
 #include "pipeline/JobPipeline.h"
 #include "platform/Folders.h"
 #include "platform/NumberFormat.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "source/DataPanelTexts.h"
 #include "source/SourceAnalysis.h"
 #include "source/TestClips.h"
@@ -53,7 +53,7 @@ public:
     // "Add to queue" for `source` into `output`, with the window's crop.
     bool addJob(const QString& source, const QString& output, const QString& sizeMegabytes) {
         const ToolBox vdm = detectVirtualDubMod(settings_, VirtualDubModSearchFolders::system());
-        const ToolBox xvid = detectXviDBox(messages_);
+        const ToolBox xvid = detectXvidBox(messages_);
         const ToolBox avs = detectAviSynthBox(messages_);
         const SourceAnalysis analysis = analyseAvi(source);
         if (!vdm.found || !analysis.accepted()) {

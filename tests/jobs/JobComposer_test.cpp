@@ -3,9 +3,9 @@
 #include "jobs/JobFile.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
-#include "platform/MessagesInfo.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "subtitles/SubtitleText.h"
+#include "support/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,6 @@
 #include "jobs/JobFile.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
-#include "platform/MessagesInfo.h"
 
 #include <QDir>
 #include <QFile>

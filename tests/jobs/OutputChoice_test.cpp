@@ -1,7 +1,7 @@
 #include "jobs/OutputChoice.h"
 #include "jobs/QtPrinting.h"
-#include "platform/MessagesInfo.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
+#include "support/ScriptedMessages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

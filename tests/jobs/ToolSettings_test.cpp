@@ -1,6 +1,6 @@
 #include "jobs/QtPrinting.h"
 #include "jobs/ToolSettings.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "picture/BitmapFileHeader.h"
 #include "picture/LogoSizeCheck.h"
 #include "pipeline/QtPrinting.h"
-#include "platform/MessagesInfo.h"
+#include "support/ScriptedMessages.h"
 
 #include <QFile>
 #include <QProcess>
@@ -48,9 +48,9 @@ QTemporaryDir* BitmapFiles::folder = nullptr;
 
 TEST_F(BitmapFiles, ReadWidthHeightAndBitCountFromARealBitmap) {
     ScriptedMessages messages;
-    EXPECT_EQ(bitmap_width(logo(), messages), 64);
-    EXPECT_EQ(bitmap_height(logo(), messages), 48);
-    EXPECT_EQ(bitmap_bit_count(logo(), messages), QStringLiteral("24"));
+    EXPECT_EQ(bitmapWidth(logo(), messages), 64);
+    EXPECT_EQ(bitmapHeight(logo(), messages), 48);
+    EXPECT_EQ(bitmapBitCount(logo(), messages), QStringLiteral("24"));
     EXPECT_TRUE(messages.asked().isEmpty());
 }
 
@@ -59,7 +59,7 @@ TEST_F(BitmapFiles, ReadATopDownBitmapsHeightAsStoredNegative) {
     ASSERT_GE(bytes.size(), 30);
     qToLittleEndian<qint32>(-48, bytes.data() + 22);
     ScriptedMessages messages;
-    EXPECT_EQ(bitmap_height(write("top-down.bmp", bytes), messages), -48);
+    EXPECT_EQ(bitmapHeight(write("top-down.bmp", bytes), messages), -48);
 }
 
 TEST_F(BitmapFiles, WarnAboutAFileThatIsNotABitmapAndReportAShortOrMissingOne) {
@@ -70,8 +70,8 @@ TEST_F(BitmapFiles, WarnAboutAFileThatIsNotABitmapAndReportAShortOrMissingOne) {
     const QString missing = folder->filePath("missing.bmp");
 
     ScriptedMessages messages;
-    EXPECT_EQ(bitmap_width(notBitmap, messages), 0);
-    EXPECT_EQ(bitmap_bit_count(notBitmap, messages), QString());
+    EXPECT_EQ(bitmapWidth(notBitmap, messages), 0);
+    EXPECT_EQ(bitmapBitCount(notBitmap, messages), QString());
     ASSERT_EQ(messages.asked().size(), 2);
     EXPECT_EQ(messages.asked().at(0), (Message{QStringLiteral("Ombrel - Warning!"),
                                                QStringLiteral("The file is not a valid bitmap!"),
@@ -79,7 +79,7 @@ TEST_F(BitmapFiles, WarnAboutAFileThatIsNotABitmapAndReportAShortOrMissingOne) {
 
     for (const QString& path : {shortOne, oneByte, missing}) {
         messages.clear();
-        EXPECT_EQ(bitmap_height(path, messages), 0);
+        EXPECT_EQ(bitmapHeight(path, messages), 0);
         ASSERT_EQ(messages.asked().size(), 1);
         EXPECT_EQ(messages.asked().at(0).icon, MessageIcon::Error);
         EXPECT_TRUE(messages.asked().at(0).text.contains(path));

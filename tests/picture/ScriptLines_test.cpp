@@ -3,8 +3,8 @@
 #include "picture/LogoCall.h"
 #include "picture/Mod4Fix.h"
 #include "pipeline/QtPrinting.h"
-#include "platform/MessagesInfo.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
+#include "support/ScriptedMessages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
     }
     QStringList run(Mod4FixMode mode, const Mod4FixInputs& inputs) {
         QStringList script{QStringLiteral("Crop(...)")};
-        mod4_fix(script, mode, inputs);
+        mod4Fix(script, mode, inputs);
         return script.mid(1);
     }
 

@@ -1,4 +1,4 @@
-#include "pipeline/JobListEscape.h"
+#include "joblist/JobListEscape.h"
 
 #include <gtest/gtest.h>
 

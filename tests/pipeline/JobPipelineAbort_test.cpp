@@ -1,6 +1,6 @@
 #include "JobPipelineFixture.h"
 
-#include "vdubmod/ErrorWindowRecord.h"
+#include "errorwindow/ErrorWindowRecord.h"
 
 #include <QFileInfo>
 

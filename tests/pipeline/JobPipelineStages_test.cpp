@@ -1,6 +1,6 @@
 #include "JobPipelineFixture.h"
 
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 
 #include <QFileInfo>
 #include <QProcess>

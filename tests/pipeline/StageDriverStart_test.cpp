@@ -207,7 +207,7 @@ TEST_F(StageDriverTest, AVirtualDubModThatCannotStartFailsAtTheVideoTest) {
 TEST(StageDriverEnvironment, ThisMachinesFactsFillTheHeader) {
     const StageDriver::Environment environment = StageDriver::Environment::system();
     EXPECT_EQ(environment.programFolder, folders::programFolder());
-    EXPECT_EQ(environment.osDescription, os_description());
+    EXPECT_EQ(environment.osDescription, osDescription());
     EXPECT_FALSE(environment.osDescription.isEmpty());
     EXPECT_EQ(environment.audioToolPause, std::chrono::milliseconds(500));
 }

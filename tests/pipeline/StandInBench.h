@@ -7,8 +7,8 @@
 
 #include "jobs/JobFile.h"
 #include "pipeline/StageDriver.h"
-#include "platform/MessagesInfo.h"
 #include "platform/TextFile.h"
+#include "support/ScriptedMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -67,11 +67,11 @@ TEST_F(FileVersionInfoTest, ReadsTheNoteOfOurOwnProgram) {
     }
     ASSERT_FALSE(expectedFile.isEmpty());
 
-    const TFileVersionInfo info(program);
+    const FileVersionInfo info(program);
     EXPECT_TRUE(info.hasVersionInfo());
     EXPECT_EQ(info.productVersion(), QString::fromUtf8(expectedProduct));
     EXPECT_EQ(info.fileVersion(), QString::fromUtf8(expectedFile));
-    EXPECT_EQ(info.fileVersion(TFileVersionInfo::threeNumbers),
+    EXPECT_EQ(info.fileVersion(FileVersionInfo::threeNumbers),
               QString::fromUtf8(expectedFile.left(expectedFile.lastIndexOf('.'))));
 }
 
@@ -87,23 +87,23 @@ TEST_F(FileVersionInfoTest, ReadsTheNoteInEveryElfClassAndByteOrder) {
     files << program;
 
     for (const QString& file : files) {
-        const TFileVersionInfo info(file);
+        const FileVersionInfo info(file);
         EXPECT_TRUE(info.hasVersionInfo()) << file.toStdString();
         EXPECT_EQ(info.productVersion(), "1.5.10.1 beta") << file.toStdString();
-        EXPECT_EQ(info.fileVersionNumbers(), (TFileVersionInfo::Numbers{1, 5, 10, 2}))
+        EXPECT_EQ(info.fileVersionNumbers(), (FileVersionInfo::Numbers{1, 5, 10, 2}))
             << file.toStdString();
     }
 }
 
 TEST_F(FileVersionInfoTest, FormatsTheFourNumbersWithTheGivenFormat) {
-    const TFileVersionInfo info(
+    const FileVersionInfo info(
         noteObject("elf64-little", "ProductVersion=x\nFileVersion=65535.0.7.12\n"));
     const struct {
         QStringView format;
         QString expected;
     } cases[] = {
-        {TFileVersionInfo::fourNumbers, "65535.0.7.12"},
-        {TFileVersionInfo::threeNumbers, "65535.0.7"},
+        {FileVersionInfo::fourNumbers, "65535.0.7.12"},
+        {FileVersionInfo::threeNumbers, "65535.0.7"},
         {u"v%d-%d 100%%", "v65535-0 100%"},
         {u"%d.%d.%d.%d.%d", "65535.0.7.12.%d"},
     };
@@ -125,22 +125,22 @@ TEST_F(FileVersionInfoTest, HasNoVersionWithoutAReadableNote) {
         noteObject("elf64-big", "ProductVersion=1.0 only\n"),
     };
     for (const QString& file : cases) {
-        const TFileVersionInfo info(file);
+        const FileVersionInfo info(file);
         EXPECT_FALSE(info.hasVersionInfo()) << file.toStdString();
         EXPECT_EQ(info.productVersion(), "") << file.toStdString();
         EXPECT_EQ(info.fileVersion(), "") << file.toStdString();
-        EXPECT_EQ(info.fileVersion(TFileVersionInfo::threeNumbers), "") << file.toStdString();
-        EXPECT_EQ(info.fileVersionNumbers(), (TFileVersionInfo::Numbers{0, 0, 0, 0}));
+        EXPECT_EQ(info.fileVersion(FileVersionInfo::threeNumbers), "") << file.toStdString();
+        EXPECT_EQ(info.fileVersionNumbers(), (FileVersionInfo::Numbers{0, 0, 0, 0}));
     }
 }
 
 TEST_F(FileVersionInfoTest, TruncatedProgramHasNoVersion) {
     const QByteArray program = readFile(OMBREL_PROGRAM_DIR "/ombrel-cli");
-    ASSERT_TRUE(TFileVersionInfo(OMBREL_PROGRAM_DIR "/ombrel-cli").hasVersionInfo());
+    ASSERT_TRUE(FileVersionInfo(OMBREL_PROGRAM_DIR "/ombrel-cli").hasVersionInfo());
     // The section header table sits at the end of the file, so every cut loses it.
     for (qsizetype length : {qsizetype(4), qsizetype(16), qsizetype(52), qsizetype(64),
                              qsizetype(4096), program.size() / 2, program.size() - 1}) {
-        const TFileVersionInfo info(writeFile("cut", program.left(length)));
+        const FileVersionInfo info(writeFile("cut", program.left(length)));
         EXPECT_FALSE(info.hasVersionInfo()) << length;
     }
 }
@@ -158,7 +158,7 @@ template <typename T> void poke(QByteArray& bytes, qsizetype at, T value) {
 
 TEST_F(FileVersionInfoTest, DamagedHeadersGiveNoVersionInsteadOfReadingOutOfBounds) {
     const QByteArray good = readFile(noteObject("elf64-little", customNote));
-    ASSERT_TRUE(TFileVersionInfo(path("note-elf64-little.o")).hasVersionInfo());
+    ASSERT_TRUE(FileVersionInfo(path("note-elf64-little.o")).hasVersionInfo());
     const qsizetype table = qsizetype(qFromLittleEndian<quint64>(good.constData() + 0x28));
     const qsizetype note = table + 64; // section 1 is the note, as objcopy lays it out
 
@@ -180,7 +180,7 @@ TEST_F(FileVersionInfoTest, DamagedHeadersGiveNoVersionInsteadOfReadingOutOfBoun
     for (size_t i = 0; i < std::size(damages); ++i) {
         QByteArray bytes = good;
         damages[i](bytes);
-        EXPECT_FALSE(TFileVersionInfo(writeFile("damaged", bytes)).hasVersionInfo()) << i;
+        EXPECT_FALSE(FileVersionInfo(writeFile("damaged", bytes)).hasVersionInfo()) << i;
     }
 
     // Every single byte of the file spoilt in turn: the reader must stay in bounds, and unless
@@ -190,7 +190,7 @@ TEST_F(FileVersionInfoTest, DamagedHeadersGiveNoVersionInsteadOfReadingOutOfBoun
         for (char value : {'\x00', '\xff'}) {
             QByteArray bytes = good;
             bytes[at] = value;
-            const TFileVersionInfo info(writeFile("spoilt", bytes));
+            const FileVersionInfo info(writeFile("spoilt", bytes));
             if (info.hasVersionInfo() && (at < text || at >= text + customNote.size())) {
                 EXPECT_EQ(info.productVersion(), "1.5.10.1 beta") << at;
                 EXPECT_EQ(info.fileVersion(), "1.5.10.2") << at;

@@ -1,4 +1,5 @@
 #include "platform/MessagesInfo.h"
+#include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -47,9 +47,9 @@ TEST(OsDescription, JoinsTheNameOfTheFirstReadableFileWithTheKernelRelease) {
     const QString kernel = "/(Kernel " + kernelReleaseFromProc() + ")";
     const QString missing = dir.filePath("missing");
 
-    EXPECT_EQ(os_description({missing, named}), "Test OS 1" + kernel);
-    EXPECT_EQ(os_description({nameless, named}), "Linux" + kernel);
-    EXPECT_EQ(os_description({missing}), "Linux" + kernel);
+    EXPECT_EQ(osDescription({missing, named}), "Test OS 1" + kernel);
+    EXPECT_EQ(osDescription({nameless, named}), "Linux" + kernel);
+    EXPECT_EQ(osDescription({missing}), "Linux" + kernel);
 }
 
 TEST(OsDescription, DescribesThisSystem) {
@@ -62,7 +62,7 @@ TEST(OsDescription, DescribesThisSystem) {
     if (name.isEmpty()) {
         name = "Linux";
     }
-    EXPECT_EQ(os_description(), name + "/(Kernel " + kernelReleaseFromProc() + ")");
+    EXPECT_EQ(osDescription(), name + "/(Kernel " + kernelReleaseFromProc() + ")");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "platform/Folders.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "platform/ScopedEnvironment.h"
 
 #include <QDir>

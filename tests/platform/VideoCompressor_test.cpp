@@ -1,5 +1,5 @@
-#include "platform/Registry.h"
 #include "platform/VideoCompressor.h"
+#include "registry/Registry.h"
 #include "xvid/XvidState.h"
 
 #include <QTemporaryDir>

@@ -131,7 +131,7 @@ TEST_F(StyledCopy, RestylesAnAssFileThatFfmpegWroteFromSrt) {
     ASSERT_TRUE(original && original->contains("PlayResX: 384"));
 
     const QString copy = dir.filePath("subtitles.ass");
-    ASSERT_TRUE(write_styled_copy(ass, assStyle, "Default", copy, 640, 352));
+    ASSERT_TRUE(writeStyledCopy(ass, assStyle, "Default", copy, 640, 352));
 
     const QStringList lines = readBack(copy);
     EXPECT_EQ(lines.size(), original->size() + 1); // the style line only: PlayResX existed
@@ -152,7 +152,7 @@ TEST_F(StyledCopy, RestylesAnAssFileThatFfmpegWroteFromSrt) {
 TEST_F(StyledCopy, RedirectsOnlyTheReplacedStyleAndStylesTheFileLacks) {
     const QString source = writeLines("two.ass", twoStylesAss);
     const QString copy = dir.filePath("subtitles.ass");
-    ASSERT_TRUE(write_styled_copy(source, assStyle, "Default", copy, 720, 576));
+    ASSERT_TRUE(writeStyledCopy(source, assStyle, "Default", copy, 720, 576));
 
     const QStringList lines = readBack(copy);
     const qsizetype format = lines.indexOf(QRegularExpression("^Format: Name,.*"));
@@ -217,7 +217,7 @@ TEST_F(StyledCopy, ReadsWindows1252AndWritesUtf8ThatLibassShows) {
     bytes.replace("Two", "\x93Two\x94 \x80"); // curly quotes and the euro sign of Windows-1252
     const QString source = write("latin.ssa", bytes);
     const QString copy = dir.filePath("subtitles.ssa");
-    ASSERT_TRUE(write_styled_copy(source, ssaStyle, "Default", copy, 320, 240));
+    ASSERT_TRUE(writeStyledCopy(source, ssaStyle, "Default", copy, 320, 240));
 
     const RenderedTrack track = readWithLibass(copy);
     EXPECT_EQ(track.eventStyles, QStringList({"OMBRL", "OMBRL"}));
@@ -238,13 +238,13 @@ TEST_F(StyledCopy, KeepsUtf8AsItIsAndDropsAByteOrderMark) {
 
 TEST_F(StyledCopy, ReportsAFileThatCannotBeReadOrWritten) {
     QString error;
-    EXPECT_FALSE(write_styled_copy(dir.filePath("missing.ass"), assStyle, "", dir.filePath("c.ass"),
-                                   640, 480, &error));
+    EXPECT_FALSE(writeStyledCopy(dir.filePath("missing.ass"), assStyle, "", dir.filePath("c.ass"),
+                                 640, 480, &error));
     EXPECT_FALSE(error.isEmpty());
     const QString source = writeLines("two.ass", twoStylesAss);
     error.clear();
-    EXPECT_FALSE(write_styled_copy(source, assStyle, "", dir.filePath("no/such/folder/c.ass"), 640,
-                                   480, &error));
+    EXPECT_FALSE(writeStyledCopy(source, assStyle, "", dir.filePath("no/such/folder/c.ass"), 640,
+                                 480, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("c.ass")));
 }

@@ -1,5 +1,5 @@
-#include "platform/MessagesInfo.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
+#include "support/ScriptedMessages.h"
 #include "tools/ToolDetection.h"
 #include "tools/VersionedPrograms.h"
 #include "tools/VirtualDubModSearch.h"
@@ -102,7 +102,7 @@ TEST_F(ToolDetection, FindsTheFrameServerAndReadsItsFileVersion) {
 
 TEST_F(ToolDetection, FindsTheXvidLibraryAndItsVersion) {
     const ToolBox box =
-        detectXviDBox(messages, XvidLibrary::defaultSearchFolders(), dir.filePath("XviD"));
+        detectXvidBox(messages, XvidLibrary::defaultSearchFolders(), dir.filePath("XviD"));
     EXPECT_TRUE(box.found);
     EXPECT_EQ(box.version, "1.3.7 final");
     EXPECT_EQ(box.statusColour, found);
@@ -114,11 +114,11 @@ TEST_F(ToolDetection, FindsTheXvidLibraryAndItsVersion) {
     notes.write("XviD-1.1.2-_Final Release_\r\nmore\r\n");
     notes.close();
     EXPECT_EQ(
-        detectXviDBox(messages, XvidLibrary::defaultSearchFolders(), dir.filePath("XviD")).version,
+        detectXvidBox(messages, XvidLibrary::defaultSearchFolders(), dir.filePath("XviD")).version,
         "1.1.2 final");
     EXPECT_TRUE(messages.asked().isEmpty());
 
-    const ToolBox none = detectXviDBox(messages, {dir.filePath("empty")}, dir.filePath("XviD"));
+    const ToolBox none = detectXvidBox(messages, {dir.filePath("empty")}, dir.filePath("XviD"));
     EXPECT_EQ(none, ToolBox::missing());
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_EQ(messages.asked()[0].text, "XviD was not found in your system!");

@@ -4,7 +4,7 @@
 
 namespace ombrel {
 
-std::optional<int> avs_frame_size(const QString& path, const QString& dimension, QString* error) {
+std::optional<int> avsFrameSize(const QString& path, const QString& dimension, QString* error) {
     AVIFileInit();
     std::optional<int> size;
     {

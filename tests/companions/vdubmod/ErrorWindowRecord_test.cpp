@@ -1,5 +1,5 @@
 #include "companions/vdubmod/MediaTools.h"
-#include "vdubmod/ErrorWindowRecord.h"
+#include "errorwindow/ErrorWindowRecord.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,35 +3,17 @@
 // The five kinds of job list, written line for line as the pipeline writes them, for running the
 // runner on them. Paths are joined with "/" and escaped as the pipeline escapes them.
 
-#include <cstdio>
+#include "joblist/JobListEscape.h"
+
+#include <QString>
 #include <string>
 #include <vector>
 
 namespace ombrel::testing {
 
-// Backslashes doubled, then every byte that is not kept written as \xNN.
+// Paths escaped by the pipeline's own escaping, so the runner is tested on what it is given.
 inline std::string escapeJobListPath(const std::string& path) {
-    std::string doubled;
-    for (char c : path) {
-        doubled += c;
-        if (c == '\\') {
-            doubled += c;
-        }
-    }
-    static const std::string kept = " !#$%&'()+-./:;=@[\\]_{}~\"`";
-    std::string out;
-    for (unsigned char c : doubled) {
-        const bool alphanumeric =
-            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (alphanumeric || (c < 128 && kept.find(char(c)) != std::string::npos)) {
-            out += char(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
+    return ombrel::escapeJobListPath(QString::fromStdString(path)).toStdString();
 }
 
 inline std::string jobListText(const std::string& jobName, const std::string& input,

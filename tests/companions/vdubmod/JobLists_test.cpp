@@ -61,6 +61,22 @@ TEST_F(RunnerJobLists, VideoExtractionCopiesTheSourceVideoStreamChunkForChunk) {
     EXPECT_EQ(progress.back(), "progress 50 50");
 }
 
+// A double quote of a path is escaped ("\x22") by the pipeline's escaping, so that it cannot end
+// the script's text early; the runner reads it back as part of the path.
+TEST_F(RunnerJobLists, ReadsASourcePathWithDoubleQuotesAsThePipelineEscapesIt) {
+    const TestClip& clip = clips().clip("mp3+ac3");
+    const std::string quoted = workFolder() + "/say \"cut\"";
+    std::filesystem::create_directories(quoted);
+    const std::string source = quoted + "/clip.avi";
+    std::filesystem::copy_file(clip.avi, source, std::filesystem::copy_options::overwrite_existing);
+    const std::string list = demuxVideoList(source, tempFolder(), clip.frames);
+    ASSERT_NE(list.find("say \\x22cut\\x22/clip.avi"), std::string::npos) << list;
+
+    const ProcessResult run = runJobList("demux_quoted.jobs", list);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(packetsOf(tempFolder() + "/video.avi", "v:0"), packetsOf(clip.avi, "v:0"));
+}
+
 TEST_F(RunnerJobLists, AudioExtractionWritesEachStreamsDataUnchanged) {
     const struct {
         const char* clip;

@@ -3,7 +3,7 @@
 
 #include "companions/vdubmod/RunnerFixture.h"
 #include "companions/vdubmod/TestClips.h"
-#include "platform/Registry.h"
+#include "registry/Registry.h"
 #include "xvid/XvidState.h"
 
 #include <csignal>

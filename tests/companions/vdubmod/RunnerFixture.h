@@ -5,7 +5,7 @@
 
 #include "companions/vdubmod/JobListText.h"
 #include "companions/vdubmod/MediaTools.h"
-#include "vdubmod/ErrorWindowRecord.h"
+#include "errorwindow/ErrorWindowRecord.h"
 
 #include <chrono>
 #include <filesystem>

@@ -150,11 +150,11 @@ TEST_F(AviFileTest, RefusesFilesAndFormatsItCannotServe) {
 TEST_F(AviFileTest, MeasuresScriptsForThePreviewPlayer) {
     const QString script = QString::fromStdString(
         folder.write("preview.avs", "BlankClip(width=640, height=352)\nAddBorders(0,64,0,64)\n"));
-    EXPECT_EQ(avs_frame_size(script, QStringLiteral("width")), 640);
-    EXPECT_EQ(avs_frame_size(script, QStringLiteral("height")), 480);
-    EXPECT_EQ(avs_frame_size(script, QStringLiteral("depth")), 0);
+    EXPECT_EQ(avsFrameSize(script, QStringLiteral("width")), 640);
+    EXPECT_EQ(avsFrameSize(script, QStringLiteral("height")), 480);
+    EXPECT_EQ(avsFrameSize(script, QStringLiteral("depth")), 0);
     const QString broken = QString::fromStdString(folder.write("broken.avs", "Crop(1)\n"));
-    EXPECT_EQ(avs_frame_size(broken, QStringLiteral("width")), std::nullopt);
+    EXPECT_EQ(avsFrameSize(broken, QStringLiteral("width")), std::nullopt);
 }
 
 TEST_F(AviFileTest, CountsItsUsers) {

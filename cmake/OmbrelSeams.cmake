@@ -1,0 +1,71 @@
+# The program (src/) and its companions (companions/) are separate programs that share only what
+# libs/ holds; libs/ stands on its own. A header of the other side reached through an include line
+# would tie the two together again, so every include line of the three folders is checked: one
+# that names a header found only on a side the file may not see is refused.
+#
+#   ombrel_check_seams(<source folder>)     at configure time: stops with the list of offences
+#   cmake -DROOT=<source folder> -P OmbrelSeams.cmake     the same check as a script (the tests)
+#
+# An include resolves, as the compiler resolves it, next to the including file or below one of
+# the folders the file may see; only when it resolves nowhere there and exists below a folder the
+# file may not see is it an offence.
+
+function(ombrel_seam_offences root out)
+    set(offences "")
+    foreach(side IN ITEMS src companions libs)
+        if(side STREQUAL "src")
+            set(visible src libs)
+            set(hidden companions)
+        elseif(side STREQUAL "companions")
+            set(visible companions libs)
+            set(hidden src)
+        else()
+            set(visible libs)
+            set(hidden src companions)
+        endif()
+        file(GLOB_RECURSE files ${root}/${side}/*.h ${root}/${side}/*.cpp)
+        foreach(file IN LISTS files)
+            file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+            get_filename_component(folder ${file} DIRECTORY)
+            foreach(line IN LISTS lines)
+                string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1"
+                    header "${line}")
+                if(EXISTS ${folder}/${header})
+                    continue()
+                endif()
+                set(found FALSE)
+                foreach(top IN LISTS visible)
+                    if(EXISTS ${root}/${top}/${header})
+                        set(found TRUE)
+                    endif()
+                endforeach()
+                if(found)
+                    continue()
+                endif()
+                foreach(top IN LISTS hidden)
+                    if(EXISTS ${root}/${top}/${header})
+                        file(RELATIVE_PATH rel ${root} ${file})
+                        list(APPEND offences "${rel} includes ${top}/${header}")
+                    endif()
+                endforeach()
+            endforeach()
+        endforeach()
+    endforeach()
+    set(${out} "${offences}" PARENT_SCOPE)
+endfunction()
+
+function(ombrel_check_seams root)
+    ombrel_seam_offences(${root} offences)
+    if(offences)
+        list(JOIN offences "\n  " text)
+        message(FATAL_ERROR "src/ and companions/ share only libs/, and libs/ includes neither:\n"
+            "  ${text}")
+    endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    if(NOT ROOT)
+        message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+    ombrel_check_seams(${ROOT})
+endif()

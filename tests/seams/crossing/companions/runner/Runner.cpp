@@ -1,0 +1,3 @@
+#include "runner/Runner.h"
+#include "shared/Shared.h"
+#include <window/Window.h>

@@ -1,0 +1,3 @@
+#include "shared/Shared.h"
+#include "runner/Runner.h"
+#include "window/Window.h"

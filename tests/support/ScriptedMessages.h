@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/MessagesInfo.h"
+
+#include <QList>
+
+namespace ombrel {
+
+// The message boxes of a test: records every message and answers from a list given in advance;
+// once the list runs out, OK boxes are answered OK and questions with the fallback answer (No
+// unless set otherwise).
+class ScriptedMessages : public MessagesInfo {
+public:
+    explicit ScriptedMessages(QList<MessageAnswer> answers = {},
+                              MessageAnswer questionFallback = MessageAnswer::No)
+        : answers_(std::move(answers)), questionFallback_(questionFallback) {}
+
+    MessageAnswer ask(const Message& message) override {
+        asked_.append(message);
+        if (message.buttons == MessageButtons::Ok) {
+            return MessageAnswer::Ok;
+        }
+        return answers_.isEmpty() ? questionFallback_ : answers_.takeFirst();
+    }
+
+    const QList<Message>& asked() const { return asked_; }
+    void clear() { asked_.clear(); }
+
+private:
+    QList<MessageAnswer> answers_;
+    MessageAnswer questionFallback_;
+    QList<Message> asked_;
+};
+
+} // namespace ombrel

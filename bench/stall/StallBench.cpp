@@ -16,6 +16,7 @@
 #include "pipeline/JobPipeline.h"
 #include "platform/MessagesInfo.h"
 #include "support/BenchSupport.h"
+#include "support/ScriptedMessages.h"
 #include "support/SourceClips.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "registry/Registry.h"
 #include "source/TestClips.h"
 #include "tools/VirtualDubModSearch.h"
-#include "tools/xvid/XviDConfiguration.h"
+#include "tools/xvid/XvidConfiguration.h"
 
 #include <QJsonArray>
 #include <csignal>
@@ -27,9 +27,9 @@ void storeWindowSettings(Registry& user) {
     ASSERT_TRUE(user.writeString(ombrelSettingsKey, "Initial Save directory", "/films/done/"));
     ASSERT_TRUE(user.writeString(ombrelSettingsKey, vdmPathSetting,
                                  OMBREL_PROGRAM_DIR "/VirtualDubMod/VirtualDubMod"));
-    ASSERT_TRUE(user.writeDWord(kXviDRegistryKey, "mode", 1));
-    ASSERT_TRUE(user.writeDWord(kXviDRegistryKey, "desired_size", 700000));
-    ASSERT_TRUE(user.writeString(kXviDRegistryKey, "stats", "/films/film.avi_Ombrel_temp/1pass"));
+    ASSERT_TRUE(user.writeDWord(kXvidRegistryKey, "mode", 1));
+    ASSERT_TRUE(user.writeDWord(kXvidRegistryKey, "desired_size", 700000));
+    ASSERT_TRUE(user.writeString(kXvidRegistryKey, "stats", "/films/film.avi_Ombrel_temp/1pass"));
     ASSERT_TRUE(user.writeBinary("Software\\Freeware\\VirtualDubMod", "VDubMod prefs",
                                  QByteArray(32, '\x01')));
 }

@@ -14,7 +14,7 @@
 #include "source/TestClips.h"
 #include "tools/ToolDetection.h"
 #include "tools/VirtualDubModSearch.h"
-#include "tools/xvid/XviDConfiguration.h"
+#include "tools/xvid/XvidConfiguration.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -205,7 +205,7 @@ TEST(WindowAndCommandLine, RunAJobEachAtTheSameTimeWithoutTouchingTheOthersJobsO
     EXPECT_EQ(tools.audioConversion(), std::nullopt);
     EXPECT_EQ(user.readString(ombrelSettingsKey, "Initial Save directory", QString()),
               home.path("window") + '/');
-    EXPECT_EQ(user.readString(kXviDRegistryKey, "stats", QString()),
+    EXPECT_EQ(user.readString(kXvidRegistryKey, "stats", QString()),
               windowOutput + "_Ombrel_temp/1pass.stats");
     // The user's Jobs folder holds the window's job alone, and the command line left nothing.
     EXPECT_EQ(UserHome::entries(home.jobsFolder()), windowJobs);

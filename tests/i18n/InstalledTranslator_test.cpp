@@ -1,6 +1,7 @@
 #include "i18n/Marker.h"
 #include "i18n/Translator.h"
 #include "platform/MessagesInfo.h"
+#include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
 

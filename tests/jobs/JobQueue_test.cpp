@@ -1,6 +1,7 @@
 #include "jobs/JobFile.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
+#include "support/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFile>

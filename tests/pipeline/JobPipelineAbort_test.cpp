@@ -1,6 +1,7 @@
 #include "JobPipelineFixture.h"
 
 #include "errorwindow/ErrorWindowRecord.h"
+#include "support/ScriptedMessages.h"
 
 #include <QFileInfo>
 

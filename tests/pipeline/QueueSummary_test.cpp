@@ -2,6 +2,7 @@
 #include "pipeline/QtPrinting.h"
 #include "pipeline/QueueSummary.h"
 #include "platform/MessagesInfo.h"
+#include "support/ScriptedMessages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -7,16 +7,12 @@
 
 namespace ombrel {
 
-// The program around the pipeline while the bench runs a job: a queue of one row, its buttons,
-// the tools present, the notices kept.
-class BenchProgram : public PipelineQueue,
-                     public QueueButtons,
-                     public ToolPresence,
-                     public PipelineNotices {
+// The program around the pipeline while the bench runs a job: a queue of one row, the tools
+// present, the notices kept.
+class BenchProgram : public PipelineQueue, public ToolPresence, public PipelineNotices {
 public:
     void setRow(const QString& jobName);
     QString status() const { return englishStatusWord(status_); }
-    bool idle() const { return startEnabled_ && !stopEnabled_; }
 
     void setJobStatus(const QString& jobName, JobStatus status) override;
     int rowOfJob(const QString& jobName) const override;
@@ -28,10 +24,6 @@ public:
     void refreshJobsListing() override {}
     bool shutDownWhenDone() const override { return false; }
 
-    void setStartEnabled(bool enabled) override { startEnabled_ = enabled; }
-    void setStopEnabled(bool enabled) override { stopEnabled_ = enabled; }
-    void setEditingEnabled(bool) override {}
-
     bool xvidCodecFound() override { return true; }
     bool avisynthFound() override { return true; }
 
@@ -40,8 +32,6 @@ public:
 private:
     QString jobName_;
     JobStatus status_ = JobStatus::Waiting;
-    bool startEnabled_ = true;
-    bool stopEnabled_ = false;
     QStringList notices_;
 };
 

@@ -66,7 +66,6 @@ struct Bench {
         QDir().mkpath(environment.jobsFolder);
         JobPipeline::Host host;
         host.queue = &program;
-        host.buttons = &program;
         host.tools = &program;
         host.messages = &messages;
         host.notices = &program;
@@ -121,7 +120,7 @@ struct Bench {
         timer.start();
         pipeline->startJob(jobFile);
         // Sleeps in the event loop between looks, leaving the processor to the job's programs.
-        while (!(program.idle() && !pipeline->driver().anyRunning())) {
+        while (pipeline->driver().jobRunning() || pipeline->driver().anyRunning()) {
             QEventLoop loop;
             QTimer::singleShot(50, &loop, &QEventLoop::quit);
             loop.exec();

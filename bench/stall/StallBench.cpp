@@ -181,7 +181,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(environment.jobsFolder);
     JobPipeline::Host host;
     host.queue = &program;
-    host.buttons = &program;
     host.tools = &program;
     host.messages = &messages;
     host.notices = &program;
@@ -214,7 +213,7 @@ int main(int argc, char** argv) {
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (program.idle() && !pipeline.driver().anyRunning()) {
+            if (!pipeline.driver().jobRunning() && !pipeline.driver().anyRunning()) {
                 loop.quit();
             }
         });

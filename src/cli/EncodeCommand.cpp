@@ -60,12 +60,6 @@ void printHelp(QTextStream& out) {
            "Exit status: 0 when every job is done, 1 otherwise, 2 for a usage error.\n";
 }
 
-struct NoButtons : QueueButtons {
-    void setStartEnabled(bool) override {}
-    void setStopEnabled(bool) override {}
-    void setEditingEnabled(bool) override {}
-};
-
 struct TerminalNotices : PipelineNotices {
     std::function<void(const QString&)> show;
     void showNotice(const QString& text) override { show(text); }
@@ -141,7 +135,6 @@ private:
     ApplicationTools tools_;
     std::unique_ptr<QTemporaryDir> jobsFolder_;
     std::unique_ptr<JobQueue> queue_;
-    NoButtons buttons_;
     QStringList outputs_;
     JobPipeline* pipeline_ = nullptr;
     QEventLoop* loop_ = nullptr;
@@ -270,7 +263,7 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
     request.options.disableBvops = options_.noBvops;
     request.options.deleteTemp = options_.deleteTemp;
     request.options.deleteSource = options_.deleteSource;
-    request.options.priorityIndex = options_.priorityIndex;
+    request.options.priorityIndex = listPosition(options_.priority);
 
     const CompositionResult result = composer.addJob(request);
     if (result.outcome != CompositionResult::Outcome::Added) {
@@ -327,7 +320,6 @@ int EncodeRun::runQueue() {
     LogindShutDown shutDown;
     JobPipeline::Host host;
     host.queue = queue_.get();
-    host.buttons = &buttons_;
     InstalledTools installed;
     host.tools = &installed;
     host.messages = &messages_;

@@ -78,14 +78,16 @@ struct Parser {
         return true;
     }
 
+    // The job file's words, in any letter case.
     bool priority(const QString& value) {
-        const QStringList words{"idle", "normal", "real time", "high"};
-        const qsizetype index = words.indexOf(value.toLower());
-        if (index < 0) {
-            return fail(QStringLiteral("--priority takes Idle, Normal, High or \"Real Time\""));
+        for (const ProcessPriority priority : {ProcessPriority::Idle, ProcessPriority::Normal,
+                                               ProcessPriority::High, ProcessPriority::RealTime}) {
+            if (processPriorityWord(priority).toLower() == value.toLower()) {
+                options.priority = priority;
+                return true;
+            }
         }
-        options.priorityIndex = int(index);
-        return true;
+        return fail(QStringLiteral("--priority takes Idle, Normal, High or \"Real Time\""));
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/ProcessPriority.h"
 #include "jobs/ToolSettings.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ struct EncodeOptions {
     QString logo;
     QString subtitles;
     std::optional<AudioConversionSetting> mp3;
-    int priorityIndex = 1; // the list's position: Idle, Normal, Real time, High
+    ProcessPriority priority = ProcessPriority::Normal;
     bool turbo = false;
     bool noBvops = false;
     bool deleteTemp = false;

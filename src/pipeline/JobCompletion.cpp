@@ -151,8 +151,7 @@ void JobCompletion::completeJob(StageDriver& driver) {
         if (driver.jobSerial() == jobs) {
             // The codec or the frame server has gone: the queue stops here, and Start is given
             // back so that the user can run it again once they are there.
-            driver.host().buttons->setStartEnabled(true);
-            driver.host().buttons->setStopEnabled(false);
+            driver.markIdle();
             driver.endQueue(summariseQueue(queue));
         }
         return;
@@ -164,8 +163,7 @@ void JobCompletion::endQueue(StageDriver& driver) {
     MessagesInfo& messages = *driver.host().messages;
     const QueueSummary summary = summariseQueue(*host_.queue);
     host_.notices->showNotice(queueSummaryText(summary, messages, environment_.plural));
-    driver.host().buttons->setStartEnabled(true);
-    driver.host().buttons->setStopEnabled(false);
+    driver.markIdle();
     if (host_.queue->shutDownWhenDone()) {
         shutDownComputer(driver);
     }

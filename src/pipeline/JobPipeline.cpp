@@ -22,7 +22,6 @@ JobPipeline::JobPipeline(Host host, Environment environment, VdmPreferences pref
                   {environment_.jobsFolder, environment_.plural}) {
     StageDriver::Host driverHost;
     driverHost.statuses = host.queue;
-    driverHost.buttons = host.buttons;
     driverHost.tools = host.tools;
     driverHost.messages = host.messages;
     driverHost.encoding = &encoding_;
@@ -42,8 +41,8 @@ void JobPipeline::startJob(const QString& jobFilePath) {
 
 void JobPipeline::askToStopJob() {
     MessagesInfo& messages = *host_.messages;
-    if (messages.question(messages.translate(N_(
-            "Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
+    if (messages.question(messages.translate(
+            N_("Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
         abortJob();
     }
 }
@@ -59,8 +58,8 @@ void JobPipeline::abortJob(StopCause cause) {
     driver.setJobStatus(JobStatus::Aborted);
 
     if (!driver.programClosing() &&
-        messages.question(messages.translate(N_(
-            "Do you want to remove this job from the queue?"))) == MessageAnswer::Yes) {
+        messages.question(messages.translate(
+            N_("Do you want to remove this job from the queue?"))) == MessageAnswer::Yes) {
         const int row = queue.rowOfJob(driver.jobName());
         if (row >= 0) {
             queue.removeRow(row);
@@ -70,15 +69,7 @@ void JobPipeline::abortJob(StopCause cause) {
         queue.refreshJobsListing();
     }
 
-    QueueButtons& buttons = *host_.buttons;
-    if (queue.jobCount() == 0) {
-        buttons.setStartEnabled(false);
-        buttons.setStopEnabled(false);
-        buttons.setEditingEnabled(false);
-    } else {
-        buttons.setStartEnabled(true);
-        buttons.setStopEnabled(false);
-    }
+    driver.markIdle();
     driver.clearRunning();
     driver.log().message(QStringLiteral("Job aborted by user."));
     driver.log().emptyLine();

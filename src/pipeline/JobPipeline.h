@@ -22,7 +22,6 @@ class JobPipeline {
 public:
     struct Host {
         PipelineQueue* queue = nullptr;
-        QueueButtons* buttons = nullptr;
         ToolPresence* tools = nullptr;
         MessagesInfo* messages = nullptr;
         PipelineNotices* notices = nullptr;

@@ -107,19 +107,17 @@ void StageDriver::connectComponent(ProcessComponent& component, std::function<vo
 void StageDriver::start() {
     MessagesInfo& messages = *host_.messages;
     if (!host_.tools->xvidCodecFound()) {
-        messages.warning(
-            messages.translate(N_("XviD codec was not found in your OS!")) +
-            QStringLiteral("\r\n") +
-            messages.translate(N_("Ombrel is unable to work without XviD.")) +
-            QStringLiteral("  "));
+        messages.warning(messages.translate(N_("XviD codec was not found in your OS!")) +
+                         QStringLiteral("\r\n") +
+                         messages.translate(N_("Ombrel is unable to work without XviD.")) +
+                         QStringLiteral("  "));
         return;
     }
     if (!host_.tools->avisynthFound()) {
-        messages.warning(
-            messages.translate(N_("AviSynth was not found in your OS!")) +
-            QStringLiteral("\r\n") +
-            messages.translate(N_("Ombrel is unable to work without AviSynth.")) +
-            QStringLiteral("  "));
+        messages.warning(messages.translate(N_("AviSynth was not found in your OS!")) +
+                         QStringLiteral("\r\n") +
+                         messages.translate(N_("Ombrel is unable to work without AviSynth.")) +
+                         QStringLiteral("  "));
         return;
     }
     ++jobSerial_;
@@ -128,12 +126,13 @@ void StageDriver::start() {
     observedStage_.reset();
     jobClock_.start();
 
+    // Running before the row says so: whoever reads the buttons on the row's change or on the
+    // job's start sees "Stop" offered.
+    jobRunning_ = true;
     setJobStatus(JobStatus::Running);
     runtime_.aborted = false;
     runtime_.programClosing = false;
     runtime_.failures = {};
-    host_.buttons->setStartEnabled(false);
-    host_.buttons->setStopEnabled(true);
     runtime_.jobStartTime = environment_.clock();
 
     // An error text caught in an earlier job must not show up in this one's log.

@@ -39,7 +39,6 @@ public:
     // Every interface but `focus` and `queue` must be given.
     struct Host {
         JobStatusList* statuses = nullptr;
-        QueueButtons* buttons = nullptr;
         ToolPresence* tools = nullptr;
         MessagesInfo* messages = nullptr;
         EncodingStages* encoding = nullptr;
@@ -110,6 +109,10 @@ public:
     bool isRunning(Stage stage) const { return runtime_.runningStage == stage; }
     bool anyRunning() const { return runtime_.runningStage.has_value(); }
     const QString& vdmErrorText() const { return runtime_.vdmErrorText; }
+    // A job runs, for the queue page's buttons: from its start until the completion step lets
+    // the queue rest or the stop is over. It stays on while the completion step goes on with the
+    // next job, so the buttons never flicker between two jobs.
+    bool jobRunning() const { return jobRunning_; }
 
     // The job is stopped: the ends of its processes start nothing any more. `programClosing`:
     // because the program closes, so nothing is asked.
@@ -117,6 +120,9 @@ public:
     void markFailed(JobFailure failure);
     // No stage runs any more; observers hear the end of the one that ran.
     void clearRunning();
+    // No job runs until the next start: "Start" comes back, "Stop" goes. Called before the
+    // observers hear of the queue's end, where the front ends read the buttons again.
+    void markIdle() { jobRunning_ = false; }
     void setXvidTargetKb(qint64 kilobytes) { runtime_.xvidTargetKb = kilobytes; }
     // The moment a pass's program started, for its duration line.
     void notePassStart(int pass);
@@ -205,6 +211,7 @@ private:
     // on a timer checks it to see whether the job it belonged to has ended meanwhile.
     quint64 jobSerial_ = 0;
     bool jobEnded_ = false;
+    bool jobRunning_ = false;
 
     // The seven process components, one per kind of run.
     ProcessComponent videoExtractProcess_{QStringLiteral("videoExtractProcess")};

@@ -10,7 +10,7 @@ namespace ombrel {
 class StageDriver;
 
 // What the stage driver needs of the program around it. The main window answers with its
-// queue, buttons and windows; the command-line front end and the tests with their own.
+// queue and windows; the command-line front end and the tests with their own.
 
 // The queue's statuses of its jobs, each found by its job name.
 class JobStatusList {
@@ -18,16 +18,6 @@ public:
     virtual ~JobStatusList() = default;
     // The job's row shows the status from now on; a job that is not in the queue has no row.
     virtual void setJobStatus(const QString& jobName, JobStatus status) = 0;
-};
-
-// The buttons of the queue page.
-class QueueButtons {
-public:
-    virtual ~QueueButtons() = default;
-    virtual void setStartEnabled(bool enabled) = 0;
-    virtual void setStopEnabled(bool enabled) = 0;
-    // "Delete", "Up" and "Down" together.
-    virtual void setEditingEnabled(bool enabled) = 0;
 };
 
 // Whether the XviD codec and the frame server are installed, asked again before every job.

@@ -28,7 +28,7 @@ TEST(EncodeOptions, ReadsEveryOption) {
     EXPECT_EQ(o.logo, "/l.bmp");
     EXPECT_EQ(o.subtitles, "/s.srt");
     EXPECT_EQ(o.mp3, AudioConversionSetting({"VBR", "128"}));
-    EXPECT_EQ(o.priorityIndex, 2); // the list's order: Idle, Normal, Real time, High
+    EXPECT_EQ(o.priority, ProcessPriority::RealTime);
     EXPECT_TRUE(o.turbo && o.noBvops && o.deleteTemp && o.deleteSource && o.yes && o.shutdown);
 }
 
@@ -37,12 +37,12 @@ TEST(EncodeOptions, DefaultsAndSeveralSources) {
     ASSERT_TRUE(arguments.options);
     EXPECT_EQ(arguments.options->sources, QStringList({"a.avi", "b.avi", "--odd.avi"}));
     EXPECT_EQ(arguments.options->size, "700");
-    EXPECT_EQ(arguments.options->priorityIndex, 1);
+    EXPECT_EQ(arguments.options->priority, ProcessPriority::Normal);
     EXPECT_FALSE(arguments.options->crop);
     EXPECT_FALSE(arguments.options->mp3);
     EXPECT_FALSE(arguments.options->yes);
-    EXPECT_EQ(parse("a.avi --size 1 --priority high").options->priorityIndex, 3);
-    EXPECT_EQ(parse("a.avi --size 1 --priority Idle").options->priorityIndex, 0);
+    EXPECT_EQ(parse("a.avi --size 1 --priority high").options->priority, ProcessPriority::High);
+    EXPECT_EQ(parse("a.avi --size 1 --priority Idle").options->priority, ProcessPriority::Idle);
     EXPECT_TRUE(parse("--help").help);
 }
 

@@ -35,12 +35,6 @@ QCoreApplication& application() {
     return app;
 }
 
-struct NoButtons : QueueButtons {
-    void setStartEnabled(bool) override {}
-    void setStopEnabled(bool) override {}
-    void setEditingEnabled(bool) override {}
-};
-
 struct RecordedNotices : PipelineNotices {
     void showNotice(const QString& text) override { notices << text; }
     QStringList notices;
@@ -82,7 +76,6 @@ public:
     void start() {
         JobPipeline::Host host;
         host.queue = &queue_;
-        host.buttons = &buttons_;
         host.tools = &installed_;
         host.messages = &messages_;
         host.notices = &notices_;
@@ -105,7 +98,6 @@ private:
     cli::TerminalMessages messages_{messageStream_, true};
     Registry settings_{RegistryRoot::CurrentUser};
     ToolSettings tools_{settings_};
-    NoButtons buttons_;
     JobQueue queue_{messages_, folders::jobsFolder()};
     InstalledTools installed_;
     RecordedNotices notices_;

@@ -14,8 +14,7 @@ void BasicCompletion::completeJob(StageDriver& driver) {
     const bool outputExists =
         QFileInfo::exists(driver.jobFile().readString(QStringLiteral("output")));
     driver.setJobStatus(outputExists && !driver.anyFailure() ? JobStatus::Done : JobStatus::Failed);
-    driver.host().buttons->setStartEnabled(true);
-    driver.host().buttons->setStopEnabled(false);
+    driver.markIdle();
 }
 
 } // namespace ombrel

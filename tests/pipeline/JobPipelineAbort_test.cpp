@@ -71,8 +71,8 @@ TEST_P(JobPipelineStop, EndsTheJobAbortedAndWritesNothingAfterwards) {
     EXPECT_EQ(runs().size(), runsBefore);
     EXPECT_EQ(program.statusChanges, (QStringList{"film_new=running...", "film_new=aborted"}));
     EXPECT_EQ(program.notices, QStringList{QStringLiteral("Job aborted by user!")});
-    EXPECT_TRUE(program.startEnabled);
-    EXPECT_FALSE(program.stopEnabled);
+    EXPECT_EQ(buttons(), (QueueButtonStates{true, false, true}));
+    EXPECT_EQ(buttonsOnEvents.atQueueEnded, (QList<QueueButtonStates>{{true, false, true}}));
     EXPECT_FALSE(driver().anyRunning());
     // Answered No: the job stays, with its files.
     ASSERT_EQ(messages.asked().size(), 1);
@@ -107,9 +107,8 @@ TEST_F(JobPipelineAbort, RemovingTheOnlyJobEmptiesTheQueueAndDisablesItsButtons)
     EXPECT_EQ(program.listingRefreshes, 1);
     EXPECT_FALSE(QFileInfo::exists(settings.temp_dir));
     EXPECT_FALSE(QFileInfo::exists(jobFileOf(settings)));
-    EXPECT_FALSE(program.startEnabled);
-    EXPECT_FALSE(program.stopEnabled);
-    EXPECT_FALSE(program.editingEnabled);
+    EXPECT_EQ(buttons(), (QueueButtonStates{false, false, false}));
+    EXPECT_EQ(buttonsOnEvents.atQueueEnded, (QList<QueueButtonStates>{{false, false, false}}));
     // The log lies beside the output and stays.
     EXPECT_EQ(logLines().mid(logLines().size() - 2),
               messageLines({QStringLiteral("Job aborted by user.")}));

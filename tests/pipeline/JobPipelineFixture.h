@@ -3,6 +3,7 @@
 // The whole pipeline's test bench: jobs in a temporary folder, a queue of rows, the stand-in
 // programs of tests/pipeline/standins (or the real ones), and the host's interfaces recorded.
 
+#include "ButtonStatesPrinting.h"
 #include "StandInBench.h"
 #include "pipeline/QtPrinting.h"
 
@@ -15,9 +16,9 @@
 
 namespace ombrel::testing_pipeline {
 
-// The queue's three lists (the status words are not translated here), its buttons and the other
-// parts of the program around the pipeline.
-struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices, ShutDown {
+// The queue's three lists (the status words are not translated here) and the other parts of the
+// program around the pipeline.
+struct FakeProgram : PipelineQueue, ToolPresence, PipelineNotices, ShutDown {
     struct Row {
         QString name;
         QString status;
@@ -49,11 +50,6 @@ struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices,
     void refreshJobsListing() override { ++listingRefreshes; }
     bool shutDownWhenDone() const override { return shutDownOption; }
 
-    // QueueButtons
-    void setStartEnabled(bool enabled) override { startEnabled = enabled; }
-    void setStopEnabled(bool enabled) override { stopEnabled = enabled; }
-    void setEditingEnabled(bool enabled) override { editingEnabled = enabled; }
-
     // ToolPresence
     bool xvidCodecFound() override { return xvidChecks++ < xvidFoundChecks; }
     bool avisynthFound() override { return true; }
@@ -74,15 +70,24 @@ struct FakeProgram : PipelineQueue, QueueButtons, ToolPresence, PipelineNotices,
     int xvidFoundChecks = 1000; // the codec is found this many times
     int listingRefreshes = 0;
     bool shutDownOption = false;
-    bool startEnabled = true;
-    bool stopEnabled = false;
-    bool editingEnabled = true;
     QStringList notices;
     QString powerOffAnswer = QStringLiteral("na");
     int powerOffs = 0;
 };
 
 // The script editor: runs the test's change on the script, then closes from the event loop.
+// The queue page's buttons as a front end reads them on the pipeline's events, in order.
+struct ButtonsOnEvents : PipelineObserver {
+    void jobStarted(const QString&, int, int) override { atJobStarted << read(); }
+    void jobEnded(const QString&, JobStatus) override { atJobEnded << read(); }
+    void queueEnded(const QueueSummary&) override { atQueueEnded << read(); }
+
+    std::function<QueueButtonStates()> read;
+    QList<QueueButtonStates> atJobStarted;
+    QList<QueueButtonStates> atJobEnded;
+    QList<QueueButtonStates> atQueueEnded;
+};
+
 struct FakeEditor : ScriptEditor {
     void editScript(const QString& scriptPath, std::function<void()> closed) override {
         editedPaths << scriptPath;
@@ -133,20 +138,26 @@ protected:
             environment.jobsFolder = jobsFolder();
             JobPipeline::Host host;
             host.queue = &program;
-            host.buttons = &program;
             host.tools = &program;
             host.messages = &messages;
             host.notices = &program;
             host.shutDown = &program;
             host.editor = &editor;
             pipeline_ = std::make_unique<JobPipeline>(host, environment, vdmPreferences());
+            buttonsOnEvents.read = [this] { return buttons(); };
+            pipeline_->driver().addObserver(&buttonsOnEvents);
         }
         return *pipeline_;
     }
     StageDriver& driver() { return pipeline().driver(); }
 
+    // The queue page's buttons as a front end reads them now.
+    QueueButtonStates buttons() {
+        return queueButtonStates({program.jobCount(), driver().jobRunning(), false});
+    }
+
     // The queue has ended (Start given back) or the job was stopped.
-    bool queueIdle() const { return program.startEnabled && !program.stopEnabled; }
+    bool queueIdle() { return buttons().start && !buttons().stop; }
 
     // Adds the fixture's job as the only row, starts it and runs the event loop until the queue
     // is idle again.
@@ -200,6 +211,7 @@ protected:
 
     FakeProgram program;
     FakeEditor editor;
+    ButtonsOnEvents buttonsOnEvents;
 
 private:
     std::unique_ptr<JobPipeline> pipeline_;

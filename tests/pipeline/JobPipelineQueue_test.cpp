@@ -40,6 +40,11 @@ TEST_F(JobPipelineQueue, RunsTheFollowingRowsAndSummarisesTheWholeQueue) {
     EXPECT_EQ(program.statusChanges,
               (QStringList{"film_new=running...", "film_new=done", "missing_new=running...",
                            "missing_new=failed", "again_new=running...", "again_new=done"}));
+    // Stop stays on from the first job's start to the last one's end, with no Start in between.
+    const QueueButtonStates running{false, true, true};
+    EXPECT_EQ(buttonsOnEvents.atJobStarted, QList<QueueButtonStates>(3, running));
+    EXPECT_EQ(buttonsOnEvents.atJobEnded, QList<QueueButtonStates>(3, running));
+    EXPECT_EQ(buttonsOnEvents.atQueueEnded, (QList<QueueButtonStates>{{true, false, true}}));
     EXPECT_EQ(program.notices,
               QStringList{QStringLiteral("    Ombrel finished all jobs!\n \nSummary:\n1 file "
                                          "failed\n1 file aborted\n2 files recompressed\n "
@@ -74,8 +79,8 @@ TEST_F(JobPipelineQueue, ANextJobThatCannotStartStopsTheQueueAndGivesStartBack) 
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_TRUE(messages.asked().at(0).text.startsWith(
         QStringLiteral("XviD codec was not found in your OS!")));
-    EXPECT_TRUE(program.startEnabled);
-    EXPECT_FALSE(program.stopEnabled);
+    EXPECT_EQ(buttons(), (QueueButtonStates{true, false, true}));
+    EXPECT_EQ(buttonsOnEvents.atQueueEnded, (QList<QueueButtonStates>{{true, false, true}}));
     EXPECT_TRUE(program.notices.isEmpty());
 }
 

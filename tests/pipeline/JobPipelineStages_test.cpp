@@ -67,8 +67,11 @@ TEST_F(JobPipelineStages, AJobWithAudioRunsBothPassesMuxesAndEndsDone) {
               QStringList{QStringLiteral("    Ombrel finished all jobs!\n \nSummary:\n0 files "
                                          "failed\n0 files aborted\n1 file recompressed\n "
                                          "\nThanks for using Ombrel :)")});
-    EXPECT_TRUE(program.startEnabled);
-    EXPECT_FALSE(program.stopEnabled);
+    EXPECT_EQ(buttons(), (QueueButtonStates{true, false, true}));
+    // Read on the events: Stop while the job ran, up to its end; Start back when the queue ended.
+    EXPECT_EQ(buttonsOnEvents.atJobStarted, (QList<QueueButtonStates>{{false, true, true}}));
+    EXPECT_EQ(buttonsOnEvents.atJobEnded, (QList<QueueButtonStates>{{false, true, true}}));
+    EXPECT_EQ(buttonsOnEvents.atQueueEnded, (QList<QueueButtonStates>{{true, false, true}}));
 }
 
 struct BranchCase {

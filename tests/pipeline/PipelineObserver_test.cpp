@@ -98,7 +98,12 @@ TEST_F(PipelineEvents, AStopEndsTheStageTheJobAndTheQueue) {
     addJob(settings);
     addJob(jobSettings(QStringLiteral("second")));
     pipeline().startJob(jobFileOf(settings));
-    ASSERT_TRUE(waitFor([&] { return driver().isRunning(Stage::FirstPass); }));
+    // The runner writes its progress before it sleeps; the stop comes once all of it was read,
+    // so that a busy machine does not cut the progress short.
+    const QString lastProgress = progressOf(Stage::FirstPass).last();
+    ASSERT_TRUE(waitFor([&] {
+        return driver().isRunning(Stage::FirstPass) && observer.events.contains(lastProgress);
+    }));
     pipeline().abortJob(JobPipeline::StopCause::ProgramClosing);
     ProcessComponent& process = driver().component(Stage::FirstPass);
     ASSERT_TRUE(waitFor([&] { return !process.running(); }));

@@ -176,14 +176,12 @@ TEST_P(StageDriverChain, RunsTheStagesInOrderAndLogsEachOne) {
         EXPECT_EQ(host.logWhenContinued, log);
         EXPECT_EQ(host.completed, 0);
         EXPECT_EQ(host.statuses, QStringList{"film_new=running..."});
-        EXPECT_FALSE(host.startEnabled);
-        EXPECT_TRUE(host.stopEnabled);
+        EXPECT_EQ(buttons(), (QueueButtonStates{false, true, true}));
     } else {
         EXPECT_EQ(host.continued, 0);
         EXPECT_EQ(host.completed, 1);
         EXPECT_EQ(host.statuses, (QStringList{"film_new=running...", "film_new=failed"}));
-        EXPECT_TRUE(host.startEnabled);
-        EXPECT_FALSE(host.stopEnabled);
+        EXPECT_EQ(buttons(), (QueueButtonStates{true, false, true}));
         EXPECT_FALSE(driver().anyRunning());
     }
     EXPECT_EQ(driver().hasFailed(JobFailure::VideoExtract),

@@ -4,24 +4,17 @@
 // VirtualDubMod, azid and lame (tests/pipeline/standins), and the host's interfaces recorded.
 
 #include "BasicCompletion.h"
+#include "ButtonStatesPrinting.h"
 #include "StandInBench.h"
 
 #include <memory>
 
 namespace ombrel::testing_pipeline {
 
-struct RecordingHost : JobStatusList,
-                       QueueButtons,
-                       ToolPresence,
-                       FocusKeeper,
-                       EncodingStages,
-                       CompletionStep {
+struct RecordingHost : JobStatusList, ToolPresence, FocusKeeper, EncodingStages, CompletionStep {
     void setJobStatus(const QString& jobName, JobStatus status) override {
         statuses << jobName + u'=' + englishStatusWord(status);
     }
-    void setStartEnabled(bool enabled) override { startEnabled = enabled; }
-    void setStopEnabled(bool enabled) override { stopEnabled = enabled; }
-    void setEditingEnabled(bool enabled) override { editingEnabled = enabled; }
     bool xvidCodecFound() override { return xvid; }
     bool avisynthFound() override { return avisynth; }
     QObject* ownForegroundWindow() override { return ownWindow; }
@@ -38,9 +31,6 @@ struct RecordingHost : JobStatusList,
     }
 
     QStringList statuses;
-    bool startEnabled = true;
-    bool stopEnabled = false;
-    bool editingEnabled = true;
     bool xvid = true;
     bool avisynth = true;
     QObject* ownWindow = nullptr;
@@ -57,7 +47,7 @@ protected:
 
     StageDriver& driver() {
         if (!driver_) {
-            StageDriver::Host h{&host, &host, &host, &messages, &host, &host, &host};
+            StageDriver::Host h{&host, &host, &messages, &host, &host, &host};
             driver_ = std::make_unique<StageDriver>(h, driverEnvironment(), vdmPreferences());
         }
         return *driver_;
@@ -91,6 +81,10 @@ protected:
     }
 
     QStringList callLines() const { return readLines(calls); }
+
+    // The queue page's buttons as a front end reads them now; the fixture's job is the queue's
+    // one row.
+    QueueButtonStates buttons() { return queueButtonStates({1, driver().jobRunning(), false}); }
 
     RecordingHost host;
 

@@ -35,8 +35,7 @@ TEST_F(StageDriverTest, WithoutTheCodecOrTheFrameServerNothingStarts) {
                            MessageIcon::Warning, MessageButtons::Ok}));
     }
     EXPECT_TRUE(host.statuses.isEmpty());
-    EXPECT_TRUE(host.startEnabled);
-    EXPECT_FALSE(host.stopEnabled);
+    EXPECT_EQ(buttons(), (QueueButtonStates{true, false, true}));
     EXPECT_FALSE(QFile::exists(logFile()));
     EXPECT_FALSE(QFile::exists(settings.temp_dir));
     EXPECT_FALSE(QFile::exists(calls));

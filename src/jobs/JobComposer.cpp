@@ -128,9 +128,9 @@ bool JobComposer::checksPass(const CompositionRequest& request, const QString& j
         return false;
     }
     const int width =
-        get_res(Axis::X, settings_, int(request.source.width), int(request.source.height));
+        outputFrameSize(Axis::X, settings_, int(request.source.width), int(request.source.height));
     const int height =
-        get_res(Axis::Y, settings_, int(request.source.width), int(request.source.height));
+        outputFrameSize(Axis::Y, settings_, int(request.source.width), int(request.source.height));
     if (!bordersCheck(request.borders, width, height, messages_)) {
         return false;
     }
@@ -181,9 +181,9 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
     queue_.addWaitingJob(name);
 
     const int width =
-        get_res(Axis::X, settings_, int(request.source.width), int(request.source.height));
+        outputFrameSize(Axis::X, settings_, int(request.source.width), int(request.source.height));
     const int height =
-        get_res(Axis::Y, settings_, int(request.source.width), int(request.source.height));
+        outputFrameSize(Axis::Y, settings_, int(request.source.width), int(request.source.height));
 
     JobSettings job;
     bool madeWorkingFolder = false;
@@ -270,7 +270,7 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
 
     queue_.jobFileWritten();
     if (request.resetsSettings) {
-        settings_.reset_settings();
+        settings_.resetSettings();
         if (window_) {
             window_->resetControls();
         }

@@ -58,7 +58,7 @@ class CompositionWindow {
 public:
     virtual ~CompositionWindow() = default;
     virtual void showQueuePage() {}
-    // The window's part of reset_settings: the controls of the job just added cleared.
+    // The window's part of resetSettings: the controls of the job just added cleared.
     virtual void resetControls() {}
 };
 

@@ -169,13 +169,13 @@ bool ToolSettings::forgetSourceChoices() {
     return forgetCropping() && resized && audioForgotten;
 }
 
-bool ToolSettings::reset_settings() {
+bool ToolSettings::resetSettings() {
     const bool style = forgetSubtitleStyle();
     const bool source = forgetSourceChoices();
     return forgetLogo() && style && source;
 }
 
-int get_res(Axis axis, const ToolSettings& settings, int sourceWidth, int sourceHeight) {
+int outputFrameSize(Axis axis, const ToolSettings& settings, int sourceWidth, int sourceHeight) {
     if (const std::optional<ResizeSetting> resize = settings.resizing()) {
         return axis == Axis::X ? resize->width : resize->height;
     }
@@ -185,12 +185,13 @@ int get_res(Axis axis, const ToolSettings& settings, int sourceWidth, int source
     return axis == Axis::X ? sourceWidth : sourceHeight;
 }
 
-int get_res(const QString& axis, const ToolSettings& settings, int sourceWidth, int sourceHeight) {
+int outputFrameSize(const QString& axis, const ToolSettings& settings, int sourceWidth,
+                    int sourceHeight) {
     if (axis == u"x") {
-        return get_res(Axis::X, settings, sourceWidth, sourceHeight);
+        return outputFrameSize(Axis::X, settings, sourceWidth, sourceHeight);
     }
     if (axis == u"y") {
-        return get_res(Axis::Y, settings, sourceWidth, sourceHeight);
+        return outputFrameSize(Axis::Y, settings, sourceWidth, sourceHeight);
     }
     return 0;
 }

@@ -87,8 +87,8 @@ public:
 
     // A new source discards the picture and audio choices made for the previous one.
     bool forgetSourceChoices();
-    // The registry part of reset_settings: every group but none of the main settings.
-    bool reset_settings();
+    // The registry part of resetSettings: every group but none of the main settings.
+    bool resetSettings();
 
     Registry& registry() { return registry_; }
 
@@ -99,8 +99,9 @@ private:
 enum class Axis { X, Y };
 
 // The output frame size: the resize when set, else the crop, else the source's frame.
-int get_res(Axis axis, const ToolSettings& settings, int sourceWidth, int sourceHeight);
+int outputFrameSize(Axis axis, const ToolSettings& settings, int sourceWidth, int sourceHeight);
 // The axis as the windows ask for it: "x", "y", anything else gives 0.
-int get_res(const QString& axis, const ToolSettings& settings, int sourceWidth, int sourceHeight);
+int outputFrameSize(const QString& axis, const ToolSettings& settings, int sourceWidth,
+                    int sourceHeight);
 
 } // namespace ombrel

@@ -109,7 +109,7 @@ EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString&
                             .arg(exe)
                       : QStringLiteral("LoadPlugin(\"%1Filters/VSFilter.dll\")").arg(exe));
     }
-    if (source_filter_choice(text("source_encoder"), lookup) == u"AVISource") {
+    if (sourceFilterChoice(text("source_encoder"), lookup) == u"AVISource") {
         lines << QStringLiteral("AVISource(\"%1\", audio=false)").arg(video);
     } else {
         lines << QStringLiteral("DirectShowSource(\"%1\", fps=%2, audio=false)").arg(video, fps);

@@ -6,7 +6,7 @@
 
 namespace ombrel {
 
-QStringList codecFilesFor(const QString& source_encoder) {
+QStringList codecFilesFor(const QString& sourceEncoder) {
     struct Row {
         QStringList names;
         QStringList files;
@@ -27,7 +27,7 @@ QStringList codecFilesFor(const QString& source_encoder) {
          {QStringLiteral("wmv9vcm.dll")}},
     };
     for (const Row& row : table) {
-        if (row.names.contains(source_encoder)) {
+        if (row.names.contains(sourceEncoder)) {
             return row.files;
         }
     }
@@ -46,12 +46,12 @@ bool installedCodecFile(const QString& windowsFileName, const QStringList& folde
     return library.load();
 }
 
-QString source_filter_choice(const QString& source_encoder, const CodecFileLookup& lookup) {
+QString sourceFilterChoice(const QString& sourceEncoder, const CodecFileLookup& lookup) {
     const QString avisource = QStringLiteral("AVISource");
-    if (source_encoder == u"Independent bitmap") {
+    if (sourceEncoder == u"Independent bitmap") {
         return avisource;
     }
-    const QStringList files = codecFilesFor(source_encoder);
+    const QStringList files = codecFilesFor(sourceEncoder);
     // The Windows system folder; SysWOW64 has no counterpart here.
     const QStringList systemFolders = folders::systemFolders();
     for (const QString& folder : systemFolders) {

@@ -22,11 +22,11 @@ bool installedCodecFile(const QString& windowsFileName, const QStringList& folde
 
 // The codec files looked for, in order, for a compressor name (exact, case-sensitive); empty for
 // a name not in the table.
-QStringList codecFilesFor(const QString& source_encoder);
+QStringList codecFilesFor(const QString& sourceEncoder);
 
 // "AVISource" or "DirectShowSource" for the job key source_encoder. "Independent bitmap" (an
 // uncompressed source) is always read with AVISource.
-QString source_filter_choice(const QString& source_encoder,
-                             const CodecFileLookup& lookup = installedCodecFile);
+QString sourceFilterChoice(const QString& sourceEncoder,
+                           const CodecFileLookup& lookup = installedCodecFile);
 
 } // namespace ombrel

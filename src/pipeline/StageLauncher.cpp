@@ -4,6 +4,9 @@ namespace ombrel {
 
 StageLauncher::StageLauncher() {
     timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the runner must have read its preferences before
+    // they are put back, so the wait is never shorter than asked.
+    timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { settle(); });
 }
 

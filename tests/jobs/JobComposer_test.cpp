@@ -188,7 +188,7 @@ TEST_F(Composition, AsksAndRefusesByTheSizesInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        settings.reset_settings();
+        settings.resetSettings();
         c.setUp(request, settings);
         request.outputPath = dir.filePath(QString("out/%1.avi").arg(queue.rowCount()));
         const int rowsBefore = queue.rowCount();

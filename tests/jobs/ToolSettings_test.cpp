@@ -16,16 +16,16 @@ protected:
 };
 
 TEST_F(ToolSettingsTest, FrameSizeIsTheResizeElseTheCropElseTheSource) {
-    EXPECT_EQ(get_res("x", settings, 720, 576), 720);
-    EXPECT_EQ(get_res("y", settings, 720, 576), 576);
+    EXPECT_EQ(outputFrameSize("x", settings, 720, 576), 720);
+    EXPECT_EQ(outputFrameSize("y", settings, 720, 576), 576);
     ASSERT_TRUE(settings.storeCropping(8, 2, 8, 4, 720, 576));
-    EXPECT_EQ(get_res(Axis::X, settings, 720, 576), 704);
-    EXPECT_EQ(get_res(Axis::Y, settings, 720, 576), 570);
+    EXPECT_EQ(outputFrameSize(Axis::X, settings, 720, 576), 704);
+    EXPECT_EQ(outputFrameSize(Axis::Y, settings, 720, 576), 570);
     ASSERT_TRUE(settings.storeResizing({640, 480}));
-    EXPECT_EQ(get_res("x", settings, 720, 576), 640);
-    EXPECT_EQ(get_res("y", settings, 720, 576), 480);
-    EXPECT_EQ(get_res("z", settings, 720, 576), 0);
-    EXPECT_EQ(get_res("X", settings, 720, 576), 0);
+    EXPECT_EQ(outputFrameSize("x", settings, 720, 576), 640);
+    EXPECT_EQ(outputFrameSize("y", settings, 720, 576), 480);
+    EXPECT_EQ(outputFrameSize("z", settings, 720, 576), 0);
+    EXPECT_EQ(outputFrameSize("X", settings, 720, 576), 0);
 }
 
 TEST_F(ToolSettingsTest, KeepsEachGroupAsTheToolWindowsWriteIt) {
@@ -65,7 +65,7 @@ TEST_F(ToolSettingsTest, ResetDeletesEveryGroupAndNothingElse) {
     EXPECT_TRUE(settings.logo());
     EXPECT_TRUE(settings.subtitleStyle());
 
-    ASSERT_TRUE(settings.reset_settings());
+    ASSERT_TRUE(settings.resetSettings());
     for (const char* key : {resizingSettingsKey, croppingSettingsKey, logoSettingsKey,
                             subtitlesSettingsKey, audioSettingsKey}) {
         EXPECT_TRUE(registry.valueNames(key).isEmpty()) << key;

@@ -223,7 +223,7 @@ TEST(SourceFilterChoice, PicksAVISourceWhenOneOfTheCompressorsCodecFilesIsFound)
         const auto lookup = [&](const QString& file, const QStringList&) {
             return c.installed.contains(file);
         };
-        EXPECT_EQ(source_filter_choice(QString::fromUtf8(c.encoder), lookup),
+        EXPECT_EQ(sourceFilterChoice(QString::fromUtf8(c.encoder), lookup),
                   QLatin1String(c.choice));
     }
 }
@@ -234,7 +234,7 @@ TEST(SourceFilterChoice, LooksForTheFilesInTableOrderFolderByFolder) {
         looks << folders.join(u';') + u'/' + file;
         return false;
     };
-    source_filter_choice(QStringLiteral("XviD"), lookup);
+    sourceFilterChoice(QStringLiteral("XviD"), lookup);
     QStringList expected;
     for (const QString& folder : folders::systemFolders()) {
         for (const char* file : {"xvidvfw.dll", "divx.dll", "DivX.dll"}) {
@@ -252,7 +252,7 @@ TEST(SourceFilterChoice, FindsTheInstalledXviDLibrary) {
     EXPECT_EQ(installedCodecFile(QStringLiteral("xvidvfw.dll"), folders::systemFolders()),
               installed);
     EXPECT_FALSE(installedCodecFile(QStringLiteral("divx.dll"), folders::systemFolders()));
-    EXPECT_EQ(source_filter_choice(QStringLiteral("XviD")),
+    EXPECT_EQ(sourceFilterChoice(QStringLiteral("XviD")),
               installed ? QStringLiteral("AVISource") : QStringLiteral("DirectShowSource"));
 }
 

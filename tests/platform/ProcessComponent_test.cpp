@@ -205,8 +205,8 @@ TEST(OutputLineSplitter, EndsLinesAtLineFeedsCarriageReturnsAndBothAcrossReads) 
 }
 
 TEST_F(ProcessComponentTest, ReportsTheExitCodeOnItsOwnThreadAndMayBeStartedAgainFromTheHandler) {
-    ProcessComponent component("JvCreateProcess1");
-    EXPECT_EQ(component.objectName(), "JvCreateProcess1");
+    ProcessComponent component("firstPassProcess");
+    EXPECT_EQ(component.objectName(), "firstPassProcess");
     QList<int> codes;
     bool ownThread = true;
     component.setOnTerminate([&](ProcessComponent& sender, int code) {

@@ -13,6 +13,10 @@ struct PriorityCase {
     int nice;
 };
 
+void PrintTo(const PriorityCase& c, std::ostream* os) {
+    *os << '"' << c.word << "\" at list position " << c.listPosition << ", nice " << c.nice;
+}
+
 class ProcessPriorityForms : public ::testing::TestWithParam<PriorityCase> {};
 
 // Every form of a priority leads back to it: the list position the window shows, the job file's

@@ -24,6 +24,10 @@ struct LineCase {
     std::optional<ProgressLine> read;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
+
 class ProgressLineParse : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ProgressLineParse, AcceptsOnlyTheRunnersLine) {

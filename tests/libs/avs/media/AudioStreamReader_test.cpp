@@ -37,6 +37,10 @@ struct SoundCase {
     int tolerance; // a lossy decoder restarting after a seek may differ in the last bit
 };
 
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.codec << " within " << c.tolerance;
+}
+
 class AudioStreamReaderCodecs : public ::testing::TestWithParam<SoundCase> {};
 
 // Two channels of different tones, so that swapped or shifted channels show.

@@ -30,6 +30,10 @@ struct StreamCase {
     std::vector<std::string> encoding;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Each stream is decoded by the ffmpeg program as the reference for picture n; the reader must
 // give the same picture for n whether it reads in order or jumps around.
 class VideoStreamReaderStreams : public ::testing::TestWithParam<StreamCase> {};

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "pipeline/JobPipeline.h"
 #include "pipeline/PipelineNotices.h"
 #include "pipeline/PipelineQueue.h"
 
 #include <QStringList>
+#include <memory>
 
 namespace ombrel {
 
@@ -34,5 +36,10 @@ private:
     JobStatus status_ = JobStatus::Waiting;
     QStringList notices_;
 };
+
+// A pipeline on the program folder's own programs, with `program` around it, `messages` answering
+// its questions and its job files in `folder`/Jobs.
+std::unique_ptr<JobPipeline> makeBenchPipeline(BenchProgram& program, MessagesInfo& messages,
+                                               const QString& folder);
 
 } // namespace ombrel

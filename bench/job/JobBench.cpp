@@ -58,18 +58,7 @@ struct Bench {
     std::unique_ptr<JobPipeline> pipeline;
 
     explicit Bench(QString benchFolder) : folder(std::move(benchFolder)) {
-        JobPipeline::Environment environment;
-        environment.driver = StageDriver::Environment::system();
-        environment.driver.programFolder = QStringLiteral(OMBREL_PROGRAM_DIR);
-        environment.driver.numbers = NumberFormat::c();
-        environment.jobsFolder = QDir(folder).filePath(QStringLiteral("Jobs"));
-        QDir().mkpath(environment.jobsFolder);
-        JobPipeline::Host host;
-        host.queue = &program;
-        host.tools = &program;
-        host.messages = &messages;
-        host.notices = &program;
-        pipeline = std::make_unique<JobPipeline>(host, environment, VdmPreferences());
+        pipeline = makeBenchPipeline(program, messages, folder);
     }
 
     JobSettings job(const SourceClip& clip, const QString& source, const QString& megabytes,

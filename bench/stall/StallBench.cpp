@@ -173,22 +173,13 @@ int main(int argc, char** argv) {
 
     BenchProgram program;
     ScriptedMessages messages;
-    JobPipeline::Environment environment;
-    environment.driver = StageDriver::Environment::system();
-    environment.driver.programFolder = QStringLiteral(OMBREL_PROGRAM_DIR);
-    environment.driver.numbers = NumberFormat::c();
-    environment.jobsFolder = QDir(folder).filePath(QStringLiteral("Jobs"));
-    QDir().mkpath(environment.jobsFolder);
-    JobPipeline::Host host;
-    host.queue = &program;
-    host.tools = &program;
-    host.messages = &messages;
-    host.notices = &program;
-    JobPipeline pipeline(host, environment, VdmPreferences());
+    const std::unique_ptr<JobPipeline> benchPipeline = makeBenchPipeline(program, messages, folder);
+    JobPipeline& pipeline = *benchPipeline;
+    const QString jobsFolder = QDir(folder).filePath(QStringLiteral("Jobs"));
 
     const JobSettings job = jobFor(folder, clip, source);
     const QString jobName = QFileInfo(job.output).completeBaseName();
-    const QString jobFile = environment.jobsFolder + u'/' + jobName + QStringLiteral(".job");
+    const QString jobFile = jobsFolder + u'/' + jobName + QStringLiteral(".job");
     QString error;
     if (!writeJobFile(jobFile, job, &error)) {
         fail(error);

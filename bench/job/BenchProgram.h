@@ -1,8 +1,10 @@
 #pragma once
 
+#include "jobs/JobFile.h"
 #include "pipeline/JobPipeline.h"
 #include "pipeline/PipelineNotices.h"
 #include "pipeline/PipelineQueue.h"
+#include "support/SourceClips.h"
 
 #include <QStringList>
 #include <memory>
@@ -41,5 +43,10 @@ private:
 // its questions and its job files in `folder`/Jobs.
 std::unique_ptr<JobPipeline> makeBenchPipeline(BenchProgram& program, MessagesInfo& messages,
                                                const QString& folder);
+
+// A job of the bench on a generated clip: `runner` runs it, the output of `megabytes` lands in
+// `folder` as "<clip>_new.avi", every audio stream of the clip is kept.
+JobSettings benchJob(const SourceClip& clip, const QString& source, const QString& folder,
+                     const QString& runner, const QString& megabytes);
 
 } // namespace ombrel

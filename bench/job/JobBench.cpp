@@ -63,32 +63,9 @@ struct Bench {
 
     JobSettings job(const SourceClip& clip, const QString& source, const QString& megabytes,
                     bool keepTemporaryFiles) const {
-        JobSettings job;
-        job.VDM_path = runner;
-        job.VDM_version = QStringLiteral("1.5.10.2");
-        job.XviD_version = QStringLiteral("1.3.7 final");
-        job.AVS_version = QStringLiteral("0.1.0.0");
-        job.source = source;
-        job.output = QDir(folder).filePath(clip.name + QStringLiteral("_new.avi"));
-        job.temp_dir = job.output + QStringLiteral("_Ombrel_temp");
-        job.new_avi_size = megabytes;
-        job.source_size = QFileInfo(source).size();
-        job.source_encoder = QStringLiteral("XviD");
-        job.frames = clip.frames();
-        job.source_width = clip.width;
-        job.source_height = clip.height;
-        job.fps = QStringLiteral("25.000");
-        job.time = clip.seconds;
-        job.borders = false;
+        JobSettings job = benchJob(clip, source, folder, runner, megabytes);
         job.turbo = turbo;
-        job.XviD_status = false;
         job.del_temp = !keepTemporaryFiles;
-        if (!clip.audio.isEmpty()) {
-            job.audio1 = clip.audio.at(0);
-        }
-        if (clip.audio.size() > 1) {
-            job.audio2 = clip.audio.at(1);
-        }
         return job;
     }
 

@@ -116,27 +116,9 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 JobSettings jobFor(const QString& folder, const SourceClip& clip, const QString& source) {
-    JobSettings job;
-    job.VDM_path = QStringLiteral(OMBREL_PROGRAM_DIR "/VirtualDubMod/VirtualDubMod");
-    job.VDM_version = QStringLiteral("1.5.10.2");
-    job.XviD_version = QStringLiteral("1.3.7 final");
-    job.AVS_version = QStringLiteral("0.1.0.0");
-    job.source = source;
-    job.output = QDir(folder).filePath(clip.name + QStringLiteral("_new.avi"));
-    job.temp_dir = job.output + QStringLiteral("_Ombrel_temp");
-    job.new_avi_size = QStringLiteral("3");
-    job.source_size = QFileInfo(source).size();
-    job.source_encoder = QStringLiteral("XviD");
-    job.frames = clip.frames();
-    job.source_width = clip.width;
-    job.source_height = clip.height;
-    job.fps = QStringLiteral("25.000");
-    job.time = clip.seconds;
-    job.borders = false;
-    job.XviD_status = false;
-    job.del_temp = true;
-    job.audio1 = clip.audio.at(0);
-    job.audio2 = clip.audio.at(1);
+    JobSettings job = benchJob(clip, source, folder,
+                               QStringLiteral(OMBREL_PROGRAM_DIR "/VirtualDubMod/VirtualDubMod"),
+                               QStringLiteral("3"));
     job.audioConversion =
         JobSettings::AudioConversion{QStringLiteral("VBR"), QStringLiteral("128")};
     return job;

@@ -128,12 +128,18 @@ TEST_F(StageDriverTest, RunningAJobTwiceRewritesItsLogAndStartsWithClearFlags) {
               (QStringList{"film_new=running...", "film_new=failed", "film_new=running..."}));
 }
 
-TEST_F(StageDriverTest, VirtualDubModStartsWithoutPreviewPanesAndTheUsersPreferencesComeBack) {
-    restoreDelay = std::chrono::milliseconds(300);
-    Registry registry(RegistryRoot::CurrentUser, registryFile);
+// The user's VirtualDubMod preferences with both preview panes on.
+QByteArray usersPreferencesWithPreviewPanes() {
     QByteArray users = VdmPreferences::defaultPrefs();
     users[11] = 1;
     users[12] = 1;
+    return users;
+}
+
+TEST_F(StageDriverTest, VirtualDubModStartsWithoutPreviewPanesAndTheUsersPreferencesComeBack) {
+    restoreDelay = std::chrono::milliseconds(300);
+    Registry registry(RegistryRoot::CurrentUser, registryFile);
+    const QByteArray users = usersPreferencesWithPreviewPanes();
     ASSERT_TRUE(registry.writeBinary(VdmPreferences::key, VdmPreferences::prefsName, users));
     qputenv("STANDIN_REGISTRY", registryFile.toUtf8());
     run();
@@ -157,9 +163,7 @@ TEST_F(StageDriverTest, VirtualDubModStartsWithoutPreviewPanesAndTheUsersPrefere
 TEST_F(StageDriverTest, TheUsersPreferencesComeBackAfterTheRestoreDelayWithoutBlocking) {
     restoreDelay = std::chrono::milliseconds(300);
     Registry registry(RegistryRoot::CurrentUser, registryFile);
-    QByteArray users = VdmPreferences::defaultPrefs();
-    users[11] = 1;
-    users[12] = 1;
+    const QByteArray users = usersPreferencesWithPreviewPanes();
     ASSERT_TRUE(registry.writeBinary(VdmPreferences::key, VdmPreferences::prefsName, users));
     const auto stored = [&] {
         return registry.readBinary(VdmPreferences::key, VdmPreferences::prefsName);

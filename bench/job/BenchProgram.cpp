@@ -36,7 +36,7 @@ std::unique_ptr<JobPipeline> makeBenchPipeline(BenchProgram& program, MessagesIn
     return std::make_unique<JobPipeline>(host, environment, VdmPreferences());
 }
 
-JobSettings benchJob(const SourceClip& clip, const QString& source, const QString& folder,
+JobSettings benchJob(const bench::SourceClip& clip, const QString& source, const QString& folder,
                      const QString& runner, const QString& megabytes) {
     JobSettings job;
     job.VDM_path = runner;

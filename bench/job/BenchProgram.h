@@ -46,7 +46,7 @@ std::unique_ptr<JobPipeline> makeBenchPipeline(BenchProgram& program, MessagesIn
 
 // A job of the bench on a generated clip: `runner` runs it, the output of `megabytes` lands in
 // `folder` as "<clip>_new.avi", every audio stream of the clip is kept.
-JobSettings benchJob(const SourceClip& clip, const QString& source, const QString& folder,
+JobSettings benchJob(const bench::SourceClip& clip, const QString& source, const QString& folder,
                      const QString& runner, const QString& megabytes);
 
 } // namespace ombrel

@@ -7,11 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
 #include <QSet>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ombrel {
 
@@ -36,31 +42,82 @@ void reportDamageOnce(const QString& path, const QString& error) {
     }
 }
 
-// QLockFile::tryLock(timeout) sleeps 100 ms and more between attempts, far longer than a write
-// holds the lock; polling with short pauses keeps two busy writers from waiting on each other.
-bool lockWithin(QLockFile& lock, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    int pauseMs = 1;
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
-            return false;
+// A lock the kernel drops when its holder dies, however it dies: a writer killed at any point,
+// even while it takes the lock, leaves nothing that stops the next one. The holder removes the
+// lock file before it lets go, so the folder keeps only the settings; whoever was waiting on the
+// removed file sees that it locked a file no longer there and starts again on a new one.
+class WriterLock {
+public:
+    explicit WriterLock(QString path) : path_(QFile::encodeName(path)) {}
+    ~WriterLock() {
+        if (locked_) {
+            ::unlink(path_.constData());
         }
-        QThread::msleep(pauseMs);
-        pauseMs = qMin(pauseMs * 2, 20);
+        closeFile();
     }
-    return true;
-}
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
 
-QString lockErrorText(const QLockFile& lock) {
-    switch (lock.error()) {
-    case QLockFile::LockFailedError:
-        return QStringLiteral("another program holds the lock for too long");
-    case QLockFile::PermissionError:
-        return QStringLiteral("no permission to create the lock file");
-    default:
-        return QStringLiteral("the lock file cannot be created");
+    // Polls with short pauses: a write holds the lock for milliseconds, so two busy writers never
+    // wait on each other for long.
+    bool lockWithin(int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        int pauseMs = 1;
+        for (;;) {
+            if (fd_ < 0) {
+                fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                if (fd_ < 0) {
+                    error_ = errno;
+                    return false;
+                }
+            }
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                if (holdsTheFileAtThePath()) {
+                    locked_ = true;
+                    return true;
+                }
+                closeFile();
+                continue;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+                error_ = errno;
+                return false;
+            }
+            QThread::msleep(pauseMs);
+            pauseMs = qMin(pauseMs * 2, 20);
+        }
     }
-}
+
+    QString errorText() const {
+        if (fd_ < 0) {
+            return error_ == EACCES || error_ == EPERM
+                       ? QStringLiteral("no permission to create the lock file")
+                       : QStringLiteral("the lock file cannot be created");
+        }
+        return error_ == EWOULDBLOCK ? QStringLiteral("another program holds the lock for too long")
+                                     : QString::fromLocal8Bit(std::strerror(error_));
+    }
+
+private:
+    bool holdsTheFileAtThePath() const {
+        struct stat held {};
+        struct stat named {};
+        return ::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &named) == 0 &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    void closeFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+    bool locked_ = false;
+    int error_ = 0;
+};
 
 bool keepDamagedCopy(const QString& path, QString& error) {
     const QString base = path + QStringLiteral(".damaged-") +
@@ -136,10 +193,9 @@ bool updateRegistryFile(const QString& path, RegistryRoot root,
         error = QStringLiteral("The folder %1 cannot be created").arg(info.absolutePath());
         return false;
     }
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lockWithin(lock, lockTimeoutMs)) {
-        error =
-            QStringLiteral("Registry file %1 cannot be locked: %2").arg(path, lockErrorText(lock));
+    WriterLock lock(path + QStringLiteral(".lock"));
+    if (!lock.lockWithin(lockTimeoutMs)) {
+        error = QStringLiteral("Registry file %1 cannot be locked: %2").arg(path, lock.errorText());
         return false;
     }
     RegistryFileLoad load = loadRegistryFile(path, root);

@@ -10,8 +10,8 @@ namespace ombrel {
 
 // Reading and replacing one root's file safely. Readers take no lock (the file is only ever
 // replaced by a rename, so a reader sees the old file or the new one, whole); writers hold a
-// QLockFile beside the file for the whole read-change-replace, so concurrent writers in several
-// processes apply their changes one after the other.
+// kernel lock (flock) on a file beside it for the whole read-change-replace, so concurrent writers
+// in several processes apply their changes one after the other.
 struct RegistryFileLoad {
     enum class Status { Missing, Loaded, Damaged, Unreadable };
     Status status = Status::Missing;

@@ -399,5 +399,22 @@ TEST_F(RegistryTest, AWriterKilledMidWayLeavesAWholeFileAndNoLockBehind) {
     EXPECT_EQ(user().valueNames(raceKey).size(), names.size() + 1);
 }
 
+// A writer killed while it took the lock may leave the lock file in any state; none may block.
+TEST_F(RegistryTest, ALockFileLeftInAnyStateDoesNotBlockTheNextWriter) {
+    for (const QByteArray& leftOver : {QByteArray(), QByteArray("4242\nombrel\nhost\n")}) {
+        QFile lockFile(userFile() + ".lock");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(userFile()).absolutePath()));
+        ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lockFile.write(leftOver);
+        lockFile.close();
+
+        Registry registry = user();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(registry.writeDWord(raceKey, "after", 1)) << registry.lastError().toStdString();
+        EXPECT_LT(timer.elapsed(), 2000) << leftOver.size();
+    }
+}
+
 } // namespace
 } // namespace ombrel

@@ -75,3 +75,22 @@ function(ombrel_tests)
                 "OMBREL_PROGRAM_DIR=${OMBREL_PROGRAM_DIR};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
     endforeach()
 endfunction()
+
+# Window libraries hold the windows and their controllers: the only code that links Qt Widgets
+# (and Multimedia for the player). Moc and uic run for them alone.
+#
+#   ombrel_window_library(<name> [SOURCES ...] [LIBS ...])
+#
+# Without SOURCES every *.cpp of the current folder is taken.
+function(ombrel_window_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${ARG_SOURCES} ${headers})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+    ombrel_include_root(root)
+    target_include_directories(${name} PUBLIC ${root})
+    target_link_libraries(${name} PUBLIC Qt6::Widgets ${ARG_LIBS})
+endfunction()

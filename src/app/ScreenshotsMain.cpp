@@ -1,0 +1,84 @@
+// Renders every window of the program with a sample clip loaded into PNG files, for a look at
+// the layout at any scale (QT_SCALE_FACTOR=2 for the doubled one).
+//
+//   ombrel-screenshots <folder> <sample.avi>
+
+#include "app/QuietMessages.h"
+#include "gui/main/ControlNames.h"
+#include "gui/main/FileChooser.h"
+#include "gui/main/MainWindow.h"
+#include "i18n/Translator.h"
+#include "pipeline/PipelineNotices.h"
+#include "platform/Folders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QThread>
+#include <functional>
+
+using namespace ombrel;
+
+namespace {
+
+class NoNotices : public PipelineNotices {
+public:
+    void showNotice(const QString&) override {}
+};
+
+// Lets the window system map and paint the window before it is grabbed.
+void settle() {
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+}
+
+bool save(QWidget& window, const QString& path) {
+    settle();
+    if (!window.grab().save(path)) {
+        QTextStream(stderr) << "ombrel-screenshots: cannot write " << path << '\n';
+        return false;
+    }
+    QTextStream(stdout) << path << '\n';
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 3) {
+        QTextStream(stderr) << "usage: ombrel-screenshots <folder> <sample.avi>\n";
+        return 2;
+    }
+    const QDir folder(arguments.at(1));
+    QDir().mkpath(folder.path());
+
+    i18n::Translator translator(folders::programFolder() + QStringLiteral("/locale"));
+    i18n::Translator::install(&translator);
+    QuietMessages messages;
+    DialogFileChooser files;
+    NoNotices notices;
+    MainWindow::Services services;
+    services.messages = &messages;
+    services.files = &files;
+    services.translator = &translator;
+    services.notices = &notices;
+    MainWindow window(services);
+    window.show();
+    window.openHandedOver({arguments.at(2)});
+
+    bool saved = true;
+    auto* pages = window.findChild<QTabWidget*>(QString::fromLatin1(controls::jobsPages));
+    const char* pageNames[] = {"source-output", "additions", "settings", "queue"};
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        saved &= save(
+            window, folder.filePath(
+                        QStringLiteral("main-window-%1.png").arg(QLatin1String(pageNames[page]))));
+    }
+    return saved ? 0 : 1;
+}

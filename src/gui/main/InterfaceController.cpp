@@ -1,0 +1,121 @@
+#include "gui/main/InterfaceController.h"
+
+#include "gui/main/ControlNames.h"
+#include "gui/main/WindowContext.h"
+#include "i18n/Marker.h"
+#include "i18n/Translator.h"
+#include "shell/InterfaceSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLocale>
+#include <QSignalBlocker>
+
+namespace ombrel {
+
+namespace {
+
+// In the list's order: positions 0 to 3 are what the "Priority" setting stores.
+constexpr const char* priorityItems[] = {NL_("Idle"), NL_("Normal"), NL_("Real time"), NL_("High")};
+
+// The name a language is listed under: its own name for itself, else its code.
+QString languageName(const QString& code) {
+    const QString name = QLocale(code).nativeLanguageName();
+    return name.isEmpty() ? code : name.left(1).toUpper() + name.mid(1);
+}
+
+} // namespace
+
+InterfaceController::InterfaceController(WindowContext& context)
+    : QObject(&context), context_(context) {
+    auto* hints = context.control<QCheckBox>(controls::showHintsCheckBox);
+    connect(hints, &QCheckBox::toggled, this, [this](bool on) { hints_.setHintsShown(on); });
+    auto* onTop = context.control<QCheckBox>(controls::stayOnTopCheckBox);
+    connect(onTop, &QCheckBox::toggled, this, &InterfaceController::setStayOnTop);
+
+    auto* priorities = context.control<QComboBox>(controls::priorityList);
+    fillPriorities();
+    priorities->setCurrentIndex(0);
+    storePriority(context.settings(), 0);
+    connect(priorities, &QComboBox::currentIndexChanged, this, [this](int position) {
+        if (position >= 0) {
+            storePriority(context_.settings(), position);
+        }
+    });
+
+    auto* languages = context.control<QComboBox>(controls::languageList);
+    fillLanguages();
+    connect(languages, &QComboBox::activated, this, [this, languages](int index) {
+        context_.translator().setLanguage(languages->itemData(index).toString());
+    });
+    connect(&context, &WindowContext::languageChanged, this, [this] {
+        fillPriorities();
+        fillLanguages();
+    });
+}
+
+void InterfaceController::fillPriorities() {
+    auto* priorities = context_.control<QComboBox>(controls::priorityList);
+    const QSignalBlocker quiet(priorities);
+    priorities->clear();
+    for (const char* item : priorityItems) {
+        priorities->addItem(i18n::translate(QString::fromUtf8(item)));
+    }
+    priorities->setCurrentIndex(storedPriority(context_.settings()));
+}
+
+void InterfaceController::fillLanguages() {
+    auto* languages = context_.control<QComboBox>(controls::languageList);
+    const QSignalBlocker quiet(languages);
+    languages->clear();
+    QStringList codes = context_.translator().availableLanguages();
+    if (!codes.contains(QStringLiteral("en_gb"), Qt::CaseInsensitive)) {
+        codes.prepend(QStringLiteral("en_gb"));
+    }
+    for (const QString& code : codes) {
+        languages->addItem(languageName(code), code);
+    }
+    const QString current = context_.translator().language();
+    const int index = languages->findData(current.isEmpty() ? QStringLiteral("en_gb") : current,
+                                          Qt::UserRole, Qt::MatchFixedString);
+    languages->setCurrentIndex(index);
+}
+
+void InterfaceController::show(const InterfaceSettings& settings) {
+    context_.control<QCheckBox>(controls::stayOnTopCheckBox)->setChecked(settings.stayOnTop);
+    setStayOnTop(settings.stayOnTop);
+    auto* hints = context_.control<QCheckBox>(controls::showHintsCheckBox);
+    hints->setChecked(settings.showHints);
+    hints_.setHintsShown(settings.showHints);
+    context_.control<QCheckBox>(controls::jobResetsSettingsCheckBox)
+        ->setChecked(settings.jobResetsSettings);
+}
+
+void InterfaceController::collect(InterfaceSettings& settings) const {
+    settings.showHints = context_.control<QCheckBox>(controls::showHintsCheckBox)->isChecked();
+    settings.stayOnTop = stayOnTop();
+    settings.jobResetsSettings =
+        context_.control<QCheckBox>(controls::jobResetsSettingsCheckBox)->isChecked();
+    auto* languages = context_.control<QComboBox>(controls::languageList);
+    settings.language =
+        languages->currentIndex() >= 0 ? languages->currentData().toString() : QString();
+}
+
+void InterfaceController::setStayOnTop(bool on) {
+    QWidget& window = context_.window();
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
+        return;
+    }
+    const bool visible = window.isVisible();
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing the flags hides a window; it comes back at once.
+    if (visible) {
+        window.show();
+    }
+}
+
+bool InterfaceController::stayOnTop() const {
+    return context_.control<QCheckBox>(controls::stayOnTopCheckBox)->isChecked();
+}
+
+} // namespace ombrel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "gui/main/ToolsController.h"
+#include "gui/main/WindowTexts.h"
+#include "registry/Registry.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+namespace ombrel {
+
+class FileChooser;
+class InterfaceController;
+class JobPipeline;
+class JobQueue;
+class JobsFolderGuard;
+class MessagesInfo;
+class PipelineNotices;
+class ShutDown;
+class SourceController;
+class TrayController;
+class WindowContext;
+namespace i18n {
+class Translator;
+}
+
+// The main window: every control of the four group boxes, the settings it keeps, the tray, the
+// close query. Each area's behaviour lives in its controller, which reaches the shared state
+// through the window's context; adding an area is one line in the constructor.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int clientWidth = 923;
+    static constexpr int clientHeight = 651;
+
+    // What the window uses of the outside; each must outlive it.
+    struct Services {
+        MessagesInfo* messages = nullptr;
+        FileChooser* files = nullptr;
+        i18n::Translator* translator = nullptr;
+        PipelineNotices* notices = nullptr;
+        ShutDown* shutDown = nullptr;
+        ToolsController::WaitWindow wait;
+    };
+    explicit MainWindow(Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    WindowContext& context() { return *context_; }
+    ToolsController& tools() { return *tools_; }
+
+    // The handed-over open, for each path of the command line and of a second start: the window
+    // comes to the front and the file is analysed as the source. Paths that arrive while a modal
+    // window is open wait until it closes, then open in order.
+    void openHandedOver(const QStringList& paths);
+
+signals:
+    void aboutRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void layOut();
+    void disableUntilReady();
+    void retranslate();
+    void openWaitingPaths();
+    void bringToFront();
+    void saveSettings();
+
+    Services services_;
+    Registry settings_;
+    WindowTexts texts_;
+    std::unique_ptr<JobQueue> queue_;
+    std::unique_ptr<JobPipeline> pipeline_;
+    std::unique_ptr<JobsFolderGuard> jobsFolder_;
+    WindowContext* context_ = nullptr;
+    SourceController* source_ = nullptr;
+    ToolsController* tools_ = nullptr;
+    InterfaceController* interface_ = nullptr;
+    TrayController* tray_ = nullptr;
+    QStringList waitingPaths_;
+    bool openingPaths_ = false;
+};
+
+} // namespace ombrel

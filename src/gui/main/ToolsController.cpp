@@ -1,0 +1,114 @@
+#include "gui/main/ToolsController.h"
+
+#include "gui/main/ControlNames.h"
+#include "gui/main/FileChooser.h"
+#include "gui/main/PathField.h"
+#include "gui/main/WindowContext.h"
+#include "i18n/Marker.h"
+#include "platform/Folders.h"
+#include "platform/MessagesInfo.h"
+#include "tools/ToolDetection.h"
+#include "tools/VirtualDubModSearch.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ombrel {
+
+namespace {
+
+// From this length on the path field shows the path's end.
+constexpr int longPathFrom = 69;
+
+void showStatus(QLineEdit* field, const ToolBox& box) {
+    field->setText(box.status);
+    // The status colours are light whatever the theme, so their text is always dark.
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, QColor(box.statusColour));
+    palette.setColor(QPalette::Text, Qt::black);
+    field->setPalette(palette);
+}
+
+} // namespace
+
+ToolsController::ToolsController(WindowContext& context, FileChooser& chooser, WaitWindow wait)
+    : QObject(&context), context_(context), chooser_(chooser), wait_(std::move(wait)) {
+    connect(context.control<QPushButton>(controls::setVirtualDubModPathButton),
+            &QPushButton::clicked, this, &ToolsController::choosePath);
+    connect(&context, &WindowContext::toolsChanged, this, &ToolsController::showBoxes);
+    connect(&search_, &QFutureWatcher<QString>::finished, this,
+            [this] { virtualDubModFound(search_.isCanceled() ? QString() : search_.result()); });
+}
+
+ToolsController::~ToolsController() {
+    // The program waits for the thread pool when it quits: end the walk of the tree first.
+    search_.cancel();
+    search_.waitForFinished();
+}
+
+void ToolsController::detect() {
+    DetectedTools tools;
+    bool waitShown = false;
+    search_.setFuture(findVirtualDubModInBackground(
+        context_.settings(), VirtualDubModSearchFolders::system(), [this, &waitShown] {
+            waitShown = true;
+            if (wait_.show) {
+                wait_.show();
+            }
+        }));
+    tools.xvid = detectXvidBox(context_.messages());
+    tools.avisynth = detectAviSynthBox(context_.messages());
+    tools.virtualDubMod = context_.tools().virtualDubMod;
+    context_.setTools(tools);
+    if (!waitShown) {
+        // Found at once (or not at all) without the long search: no need to wait for the event.
+        search_.waitForFinished();
+        virtualDubModFound(search_.result());
+    }
+}
+
+void ToolsController::virtualDubModFound(const QString& path) {
+    if (context_.tools().virtualDubMod.path != path || path.isEmpty()) {
+        context_.setVirtualDubModBox(virtualDubModBox(path));
+    }
+    if (wait_.close) {
+        wait_.close();
+    }
+    emit searchEnded();
+}
+
+void ToolsController::choosePath() {
+    FileChooser::Request request;
+    request.caption = tr_("Set path");
+    request.folder = folders::programFiles();
+    request.fileName = QString::fromLatin1(virtualDubModFileName);
+    request.filter = QStringLiteral("%1 (%1)").arg(QString::fromLatin1(virtualDubModFileName));
+    const QString chosen = chooser_.choose(&context_.window(), request);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    if (const std::optional<ToolBox> box =
+            setVirtualDubModPath(chosen, context_.settings(), context_.messages())) {
+        context_.setVirtualDubModBox(*box);
+    }
+}
+
+void ToolsController::showBoxes() {
+    const DetectedTools& tools = context_.tools();
+    showStatus(context_.control<QLineEdit>(controls::virtualDubModStatusField),
+               tools.virtualDubMod);
+    context_.control<QLineEdit>(controls::virtualDubModVersionField)
+        ->setText(tools.virtualDubMod.version);
+    showPathInField(context_.control<QLineEdit>(controls::virtualDubModPathField),
+                    tools.virtualDubMod.path, longPathFrom);
+    showStatus(context_.control<QLineEdit>(controls::xvidStatusField), tools.xvid);
+    context_.control<QLineEdit>(controls::xvidVersionField)->setText(tools.xvid.version);
+    showStatus(context_.control<QLineEdit>(controls::aviSynthStatusField), tools.avisynth);
+    context_.control<QLineEdit>(controls::aviSynthVersionField)->setText(tools.avisynth.version);
+    if (!tools.pictureToolsAvailable()) {
+        context_.control<QPushButton>(controls::croppingButton)->setEnabled(false);
+        context_.control<QPushButton>(controls::resizingButton)->setEnabled(false);
+    }
+}
+
+} // namespace ombrel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "source/LoadedSource.h"
+#include "tools/ToolDetection.h"
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+namespace ombrel {
+
+class JobPipeline;
+class JobQueue;
+class MessagesInfo;
+class Registry;
+class WindowTexts;
+namespace i18n {
+class Translator;
+}
+
+// What every area of the main window shares, and the one way an area's controller reaches it:
+// the window's controls by name, the loaded source, the output, the tools found, the queue and
+// the pipeline, the message boxes, the settings and the interface language, and signals when any
+// of them changes. A controller takes the context in its constructor, finds its controls, and
+// connects to these signals; it never reaches into another area's controller.
+class WindowContext : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        QWidget* window = nullptr;
+        WindowTexts* texts = nullptr;
+        MessagesInfo* messages = nullptr;
+        Registry* settings = nullptr;
+        i18n::Translator* translator = nullptr;
+        JobQueue* queue = nullptr;
+        JobPipeline* pipeline = nullptr;
+    };
+    explicit WindowContext(Parts parts, QObject* parent = nullptr);
+
+    QWidget& window() const { return *parts_.window; }
+    // The control named `name` (ControlNames.h); it must exist.
+    template <class T> T* control(const char* name) const {
+        T* found = parts_.window->findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT_X(found, "WindowContext::control", name);
+        return found;
+    }
+    WindowTexts& texts() const { return *parts_.texts; }
+    MessagesInfo& messages() const { return *parts_.messages; }
+    Registry& settings() const { return *parts_.settings; }
+    i18n::Translator& translator() const { return *parts_.translator; }
+    JobQueue& queue() const { return *parts_.queue; }
+    JobPipeline& pipeline() const { return *parts_.pipeline; }
+
+    // From its start to its end or abort, the pauses between stages and an open script editor
+    // included.
+    bool jobInProgress() const;
+
+    const LoadedSource& source() const { return source_; }
+    // Analyses `path`; only an accepted file replaces the loaded source (and signals it).
+    SourceAnalysis openSource(const QString& path);
+
+    QString outputPath() const { return outputPath_; }
+    void setOutputPath(const QString& path);
+
+    // "Add to queue" (and Ctrl+D) needs a source, a VirtualDubMod and an output.
+    bool addToQueueAllowed() const;
+
+    const DetectedTools& tools() const { return tools_; }
+    void setTools(const DetectedTools& tools);
+    void setVirtualDubModBox(const ToolBox& box);
+
+signals:
+    void sourceChanged();
+    void outputChanged();
+    void toolsChanged();
+    // After the window's own texts were translated again.
+    void languageChanged();
+
+private:
+    Parts parts_;
+    LoadedSource source_;
+    QString outputPath_;
+    DetectedTools tools_;
+};
+
+} // namespace ombrel

@@ -1,0 +1,93 @@
+#pragma once
+
+// A main window of a test: the offscreen platform, a home of its own (configuration and data
+// folders), boxes answered by script, file dialogs answered from a list, controls found by name.
+
+#include "gui/main/ControlNames.h"
+#include "gui/main/FileChooser.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/WindowContext.h"
+#include "i18n/Translator.h"
+#include "pipeline/PipelineNotices.h"
+#include "platform/ScopedEnvironment.h"
+#include "support/ScriptedMessages.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace ombrel::test {
+
+inline QApplication& guiApplication() {
+    static int argc = 1;
+    static char name[] = "ombrel-gui-test";
+    static char* argv[] = {name, nullptr};
+    // Windows of tests draw off screen unless a test asks for a display of its own.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Answers each file dialog with the next path of its list (then: cancelled) and keeps the
+// requests.
+class ScriptedFiles : public FileChooser {
+public:
+    QString choose(QWidget*, const Request& request) override {
+        requests.append(request);
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QList<Request> requests;
+};
+
+class RecordedNotices : public PipelineNotices {
+public:
+    void showNotice(const QString& text) override { shown.append(text); }
+    QStringList shown;
+};
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() { guiApplication(); }
+    ~MainWindowTest() override { window_.reset(); }
+
+    QString path(const QString& relative) const { return home_.filePath(relative); }
+
+    MainWindow& createWindow() {
+        MainWindow::Services services;
+        services.messages = &messages_;
+        services.files = &files_;
+        services.translator = &translator_;
+        services.notices = &notices_;
+        services.wait.show = [this] { ++waitShown_; };
+        services.wait.close = [this] { ++waitClosed_; };
+        window_ = std::make_unique<MainWindow>(services);
+        return *window_;
+    }
+    MainWindow& window() { return *window_; }
+
+    template <class T> T* control(const char* name) const {
+        T* found = window_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QTemporaryDir home_;
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", path("config").toUtf8()};
+    ScopedEnvironment data_{"XDG_DATA_HOME", path("data").toUtf8()};
+    ScopedEnvironment ownConfig_{"OMBREL_USER_CONFIG_DIR", QByteArray()};
+    ScopedEnvironment ownData_{"OMBREL_DATA_DIR", QByteArray()};
+    ScriptedMessages messages_;
+    ScriptedFiles files_;
+    i18n::Translator translator_{QStringLiteral(OMBREL_PROGRAM_DIR "/locale")};
+    RecordedNotices notices_;
+    int waitShown_ = 0;
+    int waitClosed_ = 0;
+    std::unique_ptr<MainWindow> window_;
+};
+
+} // namespace ombrel::test

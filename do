@@ -3,8 +3,11 @@
 #   ./do setup        install every package the build, the programs and the tests need
 #   ./do build        configure and build into build/ (the program folder), tests included
 #   ./do test         setup, build from scratch into build-test/, run every test
-#   ./do run [ARGS]   setup, build the programs only, then run ombrel-cli with ARGS (none:
-#                     re-encode a sample clip)
+#   ./do run [ARGS]   setup, build the programs only, then run ombrel-cli with ARGS; without
+#                     ARGS start ombrel with a sample clip (no display: re-encode the sample
+#                     clip with ombrel-cli instead)
+#   ./do screenshots  setup, build the programs, render every window with the sample clip under
+#                     Xvfb at scale 1 and 2 into build/screenshots/
 #   ./do format       format every source with clang-format
 #   ./do fuzz         install clang, build the libFuzzer targets into build-fuzz/
 set -euo pipefail
@@ -24,7 +27,7 @@ PACKAGES=(
     # languages
     libboost-locale-dev gettext
     # tests
-    libgtest-dev libgmock-dev xvfb ffmpeg
+    libgtest-dev libgmock-dev xvfb xauth ffmpeg
     # benchmarks
     hyperfine
 )
@@ -67,6 +70,19 @@ configure_and_build() {
     cmake --build "$dir"
 }
 
+# A generated sample clip, 20 s of 640x480 with MP3 sound, made once.
+sample_clip() {
+    local sample=build/sample/sample.avi
+    if [ ! -f "$sample" ]; then
+        mkdir -p build/sample
+        ffmpeg -nostdin -v error -y \
+            -f lavfi -i "testsrc2=size=640x480:rate=25,noise=alls=3:allf=t" \
+            -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 20 \
+            -c:v mpeg4 -q:v 3 -c:a libmp3lame -b:a 128k "$sample"
+    fi
+    echo "$sample"
+}
+
 jobs_for_tests() {
     nproc 2>/dev/null || echo 2
 }
@@ -90,18 +106,28 @@ run)
     setup
     # Only what runs: the tests and the benchmarks are left out.
     configure_and_build build -DBUILD_TESTING=OFF
-    if [ $# -eq 0 ]; then
-        # No arguments: re-encode a generated sample clip, 20 s of 640x480 with MP3 sound.
-        sample=build/sample
-        mkdir -p "$sample"
-        ffmpeg -nostdin -v error -y \
-            -f lavfi -i "testsrc2=size=640x480:rate=25,noise=alls=3:allf=t" \
-            -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 20 \
-            -c:v mpeg4 -q:v 3 -c:a libmp3lame -b:a 128k "$sample/sample.avi"
-        exec build/ombrel-cli encode "$sample/sample.avi" --size 5 \
-            --output "$sample/sample_new.avi" --yes
+    if [ $# -gt 0 ]; then
+        exec build/ombrel-cli "$@"
     fi
-    exec build/ombrel-cli "$@"
+    sample=$(sample_clip)
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        exec build/ombrel "$sample"
+    fi
+    echo "No display: re-encoding the sample clip with ombrel-cli instead of starting the window."
+    exec build/ombrel-cli encode "$sample" --size 5 --output build/sample/sample_new.avi --yes
+    ;;
+screenshots)
+    setup
+    configure_and_build build -DBUILD_TESTING=OFF
+    sample=$(sample_clip)
+    # A home of their own, so the screenshots neither read nor change the user's settings.
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+    for scale in 1 2; do
+        XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data QT_SCALE_FACTOR=$scale \
+            xvfb-run -a -s "-screen 0 $((1280 * scale))x$((1024 * scale))x24" \
+            build/ombrel-screenshots "build/screenshots/scale$scale" "$sample"
+    done
     ;;
 format)
     git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -116,7 +142,7 @@ fuzz)
     echo "Fuzz targets: $(find build-fuzz -maxdepth 1 -name 'fuzz_*' -printf '%f ')"
     ;;
 *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     [ -z "$command" ] || exit 2
     ;;
 esac

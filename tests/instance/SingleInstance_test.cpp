@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -387,6 +389,32 @@ TEST_F(SingleInstanceTest, WithoutAPrivateFolderTheClaimFailsAndHoldsNothing) {
     EXPECT_EQ(instance.claim({"/clip.avi"}), Outcome::Failed);
     EXPECT_TRUE(instance.errorString().contains(shared)) << instance.errorString().toStdString();
     EXPECT_FALSE(instance.isListening());
+}
+
+TEST_F(SingleInstanceTest, AStartWaitsWhileAnotherHoldsTheLockAndHandsOverOnceThatOneListens) {
+    // This test plays the other start: it holds the lock and is about to listen.
+    QLockFile lock(socketPath() + ".lock");
+    ASSERT_TRUE(lock.tryLock(0));
+    Peer waiting(name_, {"/waiting.avi"});
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(waiting.outcome().isEmpty()) << waiting.outcome().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(socketPath())) << "listened while another start held the lock";
+
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(socketPath()));
+    QByteArray received;
+    QObject::connect(&server, &QLocalServer::newConnection, [&] {
+        QLocalSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, [&, socket] {
+            received += socket->readAll();
+            if (handOverMessageLength(received) == received.size()) {
+                socket->putChar(handOverAcknowledgement);
+            }
+        });
+    });
+    ASSERT_TRUE(waiting.waitForOutcome());
+    EXPECT_EQ(waiting.outcome(), "handed-over");
+    EXPECT_EQ(decodeHandOver(received), QStringList{"/waiting.avi"});
 }
 
 class StartRace : public SingleInstanceTest, public ::testing::WithParamInterface<int> {};

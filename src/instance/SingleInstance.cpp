@@ -77,6 +77,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& arguments) {
                 // and let the lock go as it ended, or still run: ask once more before taking over.
                 delivery = handOver(message);
                 if (delivery == Delivery::NoServer) {
+                    errorString_.clear();
                     return listen();
                 }
                 lock_->unlock();
@@ -86,6 +87,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& arguments) {
         }
         switch (delivery) {
         case Delivery::Delivered:
+            errorString_.clear(); // an earlier lost try is no failure
             return Outcome::HandedOver;
         case Delivery::NoAnswer:
             return fail(

@@ -29,7 +29,8 @@ namespace ombrel::instance {
 //   }
 //   QObject::connect(&instance, &SingleInstance::pathsHandedOver, &window, &Main::openHandedOver);
 //
-// claim(), once per object and after the application object exists:
+// claim(), once per object, after the application object exists and on the thread the object
+// lives in (it blocks that thread for at most lockWaitMs plus acknowledgementTimeoutMs):
 // 1. connects to the running instance; when one answers, the arguments (made absolute against
 //    this process's current folder, see absoluteArgumentPaths()) are sent and the one-byte
 //    acknowledgement awaited (at most acknowledgementTimeoutMs) → HandedOver;
@@ -56,6 +57,9 @@ namespace ombrel::instance {
 // it: that one is emitted after the receiver returns.
 //
 // This start's own arguments are never emitted: the first instance opens them itself.
+//
+// The guard lasts as long as the object: destroying it closes the socket (removing its file) and
+// then frees the lock, so destroy it once the program no longer opens handed-over paths.
 class SingleInstance : public QObject {
     Q_OBJECT
 

@@ -353,6 +353,7 @@ TEST_F(SingleInstanceTest, ALiveInstanceIsNeverReplaced) {
 
     SingleInstance second(name_);
     EXPECT_EQ(second.claim({"/second.avi"}), Outcome::HandedOver);
+    EXPECT_TRUE(second.errorString().isEmpty());
     // Even with its lock file gone (a cleaner of temporary files), the socket answers first.
     ASSERT_TRUE(QFile::remove(socketPath() + ".lock"));
     SingleInstance third(name_);
@@ -363,6 +364,24 @@ TEST_F(SingleInstanceTest, ALiveInstanceIsNeverReplaced) {
     EXPECT_EQ(inodeOf(socketPath()), socket);
     ASSERT_TRUE(waitUntil([&] { return first.handOvers().size() == 2; }));
     EXPECT_EQ(first.handOvers(), (QList<QStringList>{{"/second.avi"}, {"/third.avi"}}));
+}
+
+TEST_F(SingleInstanceTest, AnInstanceThatNeverAnswersFailsTheStartAndKeepsItsSocket) {
+    // Listening, but its thread never turns to the socket: a hung instance.
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(socketPath()));
+    const ino_t socket = inodeOf(socketPath());
+    QElapsedTimer clock;
+    clock.start();
+    SingleInstance start(name_);
+    EXPECT_EQ(start.claim({"/clip.avi"}), Outcome::Failed);
+    EXPECT_GE(clock.elapsed(), SingleInstance::acknowledgementTimeoutMs);
+    EXPECT_LT(clock.elapsed(), SingleInstance::acknowledgementTimeoutMs + 2000);
+    EXPECT_TRUE(start.errorString().contains("does not answer"))
+        << start.errorString().toStdString();
+    EXPECT_FALSE(start.isListening());
+    EXPECT_EQ(inodeOf(socketPath()), socket);
+    EXPECT_FALSE(QFileInfo::exists(socketPath() + ".lock")) << "a failed start holds no lock";
 }
 
 TEST_F(SingleInstanceTest, AnEndedInstanceLeavesTheNameToTheNextStart) {

@@ -46,7 +46,9 @@ bool SingleInstance::isListening() const {
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList& arguments) {
     if (claimed_) {
-        return fail(tr_("The single-instance guard may be claimed only once."));
+        // What the first claim holds stays held.
+        errorString_ = tr_("The single-instance guard may be claimed only once.");
+        return Outcome::Failed;
     }
     claimed_ = true;
 
@@ -73,8 +75,8 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& arguments) {
         Delivery delivery = handOver(message);
         if (delivery == Delivery::NoServer) {
             if (lock_->tryLock(0)) {
-                // Between our first try and the lock a first instance may have begun to listen
-                // and let the lock go as it ended, or still run: ask once more before taking over.
+                // The lock alone does not prove that no instance runs (its file may have been
+                // removed under a running one): only a refused connection does.
                 delivery = handOver(message);
                 if (delivery == Delivery::NoServer) {
                     errorString_.clear();

@@ -388,6 +388,9 @@ TEST_F(SingleInstanceTest, AnEndedInstanceLeavesTheNameToTheNextStart) {
     claimHere();
     EXPECT_TRUE(here_->isListening());
     EXPECT_EQ(here_->claim({}), Outcome::Failed) << "a second claim";
+    EXPECT_TRUE(here_->isListening()) << "a second claim lets nothing go";
+    QLockFile lock(socketPath() + ".lock");
+    EXPECT_FALSE(lock.tryLock(0));
     here_.reset();
     EXPECT_FALSE(QFileInfo::exists(socketPath()));
     claimHere();

@@ -61,7 +61,7 @@ protected:
         MainWindow::Services services;
         services.messages = &messages_;
         services.files = &files_;
-        services.translator = &translator_;
+        services.translator = translator_.get();
         services.notices = &notices_;
         services.wait.show = [this] { ++waitShown_; };
         services.wait.close = [this] { ++waitClosed_; };
@@ -83,7 +83,9 @@ protected:
     ScopedEnvironment ownData_{"OMBREL_DATA_DIR", QByteArray()};
     ScriptedMessages messages_;
     ScriptedFiles files_;
-    i18n::Translator translator_{QStringLiteral(OMBREL_PROGRAM_DIR "/locale")};
+    // The program's catalogues unless a test chooses others before it creates the window.
+    std::unique_ptr<i18n::Translator> translator_ =
+        std::make_unique<i18n::Translator>(QStringLiteral(OMBREL_PROGRAM_DIR "/locale"));
     RecordedNotices notices_;
     int waitShown_ = 0;
     int waitClosed_ = 0;

@@ -70,7 +70,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     setFont(windowFont);
     const InterfaceSettings stored = InterfaceSettings::read(settings_);
 
-    // The language first, so every text below comes out in it.
+    // The window's language is the program's: every tr_() and message box follows it. Then the
+    // language is chosen first, so every text below comes out in it.
+    i18n::Translator::install(services_.translator);
     services_.translator->setLanguage(startLanguage(stored, *services_.translator));
     layOut();
     setWindowTitle(QStringLiteral("Ombrel  ") +
@@ -112,7 +114,11 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     jobsFolder_->clearJobs();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    if (i18n::Translator::installed() == services_.translator) {
+        i18n::Translator::install(nullptr);
+    }
+}
 
 void MainWindow::layOut() {
     auto* layout = new QGridLayout(this);

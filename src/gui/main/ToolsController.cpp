@@ -52,6 +52,7 @@ void ToolsController::detect() {
     search_.setFuture(findVirtualDubModInBackground(
         context_.settings(), VirtualDubModSearchFolders::system(), [this, &waitShown] {
             waitShown = true;
+            searching_ = true;
             if (wait_.show) {
                 wait_.show();
             }
@@ -68,9 +69,8 @@ void ToolsController::detect() {
 }
 
 void ToolsController::virtualDubModFound(const QString& path) {
-    if (context_.tools().virtualDubMod.path != path || path.isEmpty()) {
-        context_.setVirtualDubModBox(virtualDubModBox(path));
-    }
+    searching_ = false;
+    context_.setVirtualDubModBox(virtualDubModBox(path));
     if (wait_.close) {
         wait_.close();
     }

@@ -26,7 +26,8 @@ public:
     // on a worker thread with the wait window shown, so the window keeps painting, and the
     // VirtualDubMod box is filled when it ends.
     void detect();
-    bool searching() const { return search_.isRunning(); }
+    // From the start of the long search until its result is shown.
+    bool searching() const { return searching_; }
     // "Set path".
     void choosePath();
 
@@ -41,6 +42,7 @@ private:
     FileChooser& chooser_;
     WaitWindow wait_;
     QFutureWatcher<QString> search_;
+    bool searching_ = false;
 };
 
 } // namespace ombrel

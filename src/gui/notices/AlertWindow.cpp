@@ -67,8 +67,9 @@ void AlertWindow::placeAtWorkAreaCorner() {
     if (!screen) {
         return;
     }
-    // Before the first show the frame is unknown and the client stands in for it.
-    move(bottomRightPosition(screen->availableGeometry(), frameGeometry().size()));
+    // Before the window manager has framed the window, the client stands in for the frame.
+    cornerFrame_ = frameGeometry().size();
+    move(bottomRightPosition(screen->availableGeometry(), cornerFrame_));
 }
 
 void AlertWindow::retranslate() {
@@ -114,6 +115,15 @@ bool AlertWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AlertWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // A window manager frames a window only once it is mapped, and then moves the client inside
+    // its frame: the corner is worked out again with the frame's real size, once per size.
+    if (cornerFrame_.isValid() && frameGeometry().size() != cornerFrame_) {
+        placeAtWorkAreaCorner();
+    }
 }
 
 void AlertWindow::closeEvent(QCloseEvent* event) {

@@ -25,7 +25,8 @@ public:
     void setText(const QString& text);
     QString text() const;
 
-    // Puts the window's frame at the bottom right of its screen's work area.
+    // Puts the window's frame at the bottom right of its screen's work area, and keeps it there
+    // when the window manager frames the window after it is shown.
     void placeAtWorkAreaCorner();
 
 signals:
@@ -35,6 +36,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,6 +45,8 @@ private:
 
     QLabel* picture_;
     QLabel* text_;
+    // The frame size the window was last put into the corner with; invalid while not put there.
+    QSize cornerFrame_;
 };
 
 } // namespace ombrel

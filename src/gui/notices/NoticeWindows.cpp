@@ -21,9 +21,6 @@ void NoticeWindows::showNotice(const QString& text) {
     notice_->setText(text);
     notice_->placeAtWorkAreaCorner();
     notice_->show();
-    // The frame is known once shown: place it again so the frame, not the client, meets the
-    // corner.
-    notice_->placeAtWorkAreaCorner();
     // Each text gets its whole time to be read, also when it replaces one still shown.
     noticeTimer_.start(noticeLifetime_);
 }
@@ -42,6 +39,7 @@ WaitWindow* NoticeWindows::showWait() {
     }
     wait_->placeInTheMiddle();
     wait_->show();
+    // Where the frame is known once shown, centre the frame rather than the client.
     wait_->placeInTheMiddle();
     return wait_;
 }

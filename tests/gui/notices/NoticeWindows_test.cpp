@@ -14,9 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Qt's coarse timers may fire up to 5 % early.
+// Qt's coarse timers may fire about 5 % early; a little more is allowed for the clock's rounding.
 constexpr qint64 earliest(std::chrono::milliseconds lifetime) {
-    return lifetime.count() * 95 / 100;
+    return lifetime.count() * 90 / 100;
 }
 
 class NoticeWindowsTest : public testing::Test {

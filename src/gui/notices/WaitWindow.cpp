@@ -44,10 +44,22 @@ WaitWindow::WaitWindow(QWidget* parent)
     layout->addWidget(searching_);
     layout->addWidget(wait_);
 
+    colourSearchingText();
     retranslate();
     if (auto* translator = i18n::Translator::installed()) {
         connect(translator, &i18n::Translator::languageChanged, this, &WaitWindow::retranslate);
     }
+}
+
+QColor WaitWindow::searchingTextColour(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128 ? palette.color(QPalette::WindowText)
+                                                             : searchingColour;
+}
+
+void WaitWindow::colourSearchingText() {
+    QPalette palette = searching_->palette();
+    palette.setColor(QPalette::WindowText, searchingTextColour(this->palette()));
+    searching_->setPalette(palette);
 }
 
 void WaitWindow::placeInTheMiddle() {
@@ -66,6 +78,7 @@ void WaitWindow::retranslate() {
 
 void WaitWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    colourSearchingText();
     retranslate();
 }
 

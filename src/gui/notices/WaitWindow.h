@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +17,10 @@ class WaitWindow : public QWidget {
 public:
     static constexpr QSize clientSize{418, 87};
     static constexpr QColor searchingColour{0x00, 0x00, 0x00};
+
+    // The colour of the upper line: black, as designed, on a light window; on the dark window of
+    // a dark desktop theme, where black could not be read, the theme's own text colour.
+    static QColor searchingTextColour(const QPalette& palette);
     static constexpr QColor waitColour{0xFF, 0x00, 0x00};
 
     explicit WaitWindow(QWidget* parent = nullptr);
@@ -33,6 +38,7 @@ protected:
 
 private:
     void retranslate();
+    void colourSearchingText();
 
     QLabel* searching_;
     QLabel* wait_;

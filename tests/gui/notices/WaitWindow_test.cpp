@@ -72,5 +72,37 @@ TEST_F(WaitWindowTest, SaysWhatItWaitsForAboveARedPleaseWaitAllCentredAndUncut) 
     EXPECT_LE(searching_->geometry().bottom(), wait_->geometry().top()) << "one above the other";
 }
 
+struct ThemeCase {
+    const char* name;
+    QColor window;
+    QColor text;
+    QColor searching;
+};
+
+TEST(WaitWindowTheme, KeepsItsUpperLineBlackUnlessTheWindowIsDark) {
+    test::offscreenApplication();
+    const ThemeCase themes[] = {
+        {"light", QColor(0xef, 0xef, 0xef), QColor(0x20, 0x20, 0x20), Qt::black},
+        {"white", Qt::white, QColor(0x40, 0x40, 0x40), Qt::black},
+        {"dark", QColor(0x2d, 0x2d, 0x2d), QColor(0xe0, 0xe0, 0xe0), QColor(0xe0, 0xe0, 0xe0)},
+        {"black", Qt::black, Qt::white, Qt::white},
+    };
+    const QPalette desktop = QApplication::palette();
+    for (const ThemeCase& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        QPalette palette = desktop;
+        palette.setColor(QPalette::Window, theme.window);
+        palette.setColor(QPalette::WindowText, theme.text);
+        QApplication::setPalette(palette);
+        WaitWindow window;
+        window.show();
+        const auto* searching = window.findChild<QLabel*>(QStringLiteral("waitSearchingText"));
+        const auto* wait = window.findChild<QLabel*>(QStringLiteral("waitPleaseWaitText"));
+        EXPECT_EQ(searching->palette().color(QPalette::WindowText), theme.searching);
+        EXPECT_EQ(wait->palette().color(QPalette::WindowText), QColor(Qt::red)) << "always red";
+    }
+    QApplication::setPalette(desktop);
+}
+
 } // namespace
 } // namespace ombrel

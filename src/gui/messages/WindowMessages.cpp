@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ombrel {
@@ -31,40 +32,48 @@ QWidget* WindowMessages::ownerWindow() const {
     if (owner_ && owner_->isVisible()) {
         return owner_->window();
     }
-    return QApplication::activeWindow();
+    QWidget* active = QApplication::activeWindow();
+    // A tool window owns no box unless set as the owner: the notice window activates itself and
+    // closes on a timer, and would take an open box with it.
+    while (active && active->windowType() == Qt::Tool) {
+        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
+    }
+    return active;
 }
 
 MessageAnswer WindowMessages::ask(const Message& message) {
-    QMessageBox box(boxIcon(message.icon), message.caption, shownLineBreaks(message.text),
-                    QMessageBox::NoButton, ownerWindow());
+    const MessageAnswer unanswered =
+        message.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    // Held by a guard: a box goes with its owner, should the owner be freed while it is open.
+    QPointer<QMessageBox> box =
+        new QMessageBox(boxIcon(message.icon), message.caption, shownLineBreaks(message.text),
+                        QMessageBox::NoButton, ownerWindow());
     // A file name such as "<clip>.avi" is text, never markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
 
-    QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
-    QPushButton* no = nullptr;
     if (message.buttons == MessageButtons::YesNo) {
-        yes = box.addButton(QMessageBox::Yes);
+        yes = box->addButton(QMessageBox::Yes);
         yes->setText(tr_("Yes"));
-        no = box.addButton(QMessageBox::No);
+        QPushButton* no = box->addButton(QMessageBox::No);
         no->setText(tr_("No"));
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
+        box->setDefaultButton(yes);
+        box->setEscapeButton(no);
     } else {
-        ok = box.addButton(QMessageBox::Ok);
+        QPushButton* ok = box->addButton(QMessageBox::Ok);
         ok->setText(tr_("OK"));
-        box.setDefaultButton(ok);
-        box.setEscapeButton(ok);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
     }
 
-    box.exec();
-
-    const auto* clicked = box.clickedButton();
-    if (message.buttons == MessageButtons::YesNo) {
-        return clicked == yes ? MessageAnswer::Yes : MessageAnswer::No;
+    box->exec();
+    if (!box) {
+        return unanswered;
     }
-    return MessageAnswer::Ok;
+    const bool saidYes = yes && box->clickedButton() == yes;
+    delete box;
+    return saidYes ? MessageAnswer::Yes : unanswered;
 }
 
 } // namespace ombrel

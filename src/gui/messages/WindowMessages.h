@@ -13,7 +13,9 @@ namespace ombrel {
 // "OK" otherwise.
 //
 // The owner is the window set with setOwner while it is shown (the wait window, which the
-// warnings of the tool search belong to), else the active window, else none.
+// warnings of the tool search belong to), else the active window (a tool window, such as the
+// notice, gives way to the window it belongs to, if any), else none. A box whose owner is freed
+// while it is open goes with it, unanswered.
 //
 //   WindowMessages messages;
 //   messages.setOwner(noticeWindows.showWait());

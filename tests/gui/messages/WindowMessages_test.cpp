@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,7 +45,7 @@ struct SeenBox {
 };
 
 // How the user ends a box.
-enum class Close { Ok, Yes, No, Escape, TitleBar };
+enum class Close { Ok, Yes, No, Escape, TitleBar, OwnerFreed };
 
 // Waits for the next modal box, notes what it shows and ends it as the user would.
 void answerNextBox(Close close, SeenBox* seen) {
@@ -85,6 +86,9 @@ void answerNextBox(Close close, SeenBox* seen) {
             break;
         case Close::TitleBar:
             box->close();
+            break;
+        case Close::OwnerFreed:
+            box->parentWidget()->deleteLater();
             break;
         }
     });
@@ -232,6 +236,49 @@ TEST_F(WindowMessagesTest, AnOwnerSetWhileShownTakesTheBoxesAndGivesThemBackWhen
     answerNextBox(Close::Ok, &afterDeletion);
     messages_.warning(QStringLiteral("deleted owner"));
     EXPECT_EQ(afterDeletion.parent, owner_.get());
+}
+
+TEST_F(WindowMessagesTest, AnActiveToolWindowGivesTheBoxToTheWindowItBelongsToIfAny) {
+    struct ToolCase {
+        const char* name;
+        QWidget* toolParent;
+        QWidget* boxParent;
+    };
+    const ToolCase cases[] = {{"own tool window", owner_.get(), owner_.get()},
+                              {"notice without parent", nullptr, nullptr}};
+    for (const ToolCase& tool : cases) {
+        SCOPED_TRACE(tool.name);
+        QWidget notice(tool.toolParent, Qt::Tool);
+        notice.resize(120, 60);
+        notice.show();
+        notice.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&notice));
+        SeenBox seen;
+        answerNextBox(Close::Ok, &seen);
+        messages_.information(QStringLiteral("Job aborted by user!"));
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(seen.parent, tool.boxParent);
+    }
+}
+
+TEST_F(WindowMessagesTest, ABoxWhoseOwnerIsFreedWhileOpenGoesWithItUnanswered) {
+    const struct {
+        MessageButtons buttons;
+        MessageAnswer answer;
+    } cases[] = {{MessageButtons::YesNo, MessageAnswer::No},
+                 {MessageButtons::Ok, MessageAnswer::Ok}};
+    for (const auto& box : cases) {
+        QPointer<QWidget> owner = new QWidget(nullptr, Qt::Tool);
+        owner->show();
+        messages_.setOwner(owner);
+        SeenBox seen;
+        answerNextBox(Close::OwnerFreed, &seen);
+        EXPECT_EQ(messages_.ask({QStringLiteral("Ombrel - Question!"), QStringLiteral("Again?"),
+                                 MessageIcon::Question, box.buttons}),
+                  box.answer);
+        ASSERT_TRUE(seen.seen);
+        EXPECT_TRUE(owner.isNull());
+    }
 }
 
 TEST(WindowMessagesWithoutWindows, ShowsTheBoxWithoutParentWhenNoWindowIsActive) {

@@ -44,8 +44,8 @@ bool removeAssociationEntry(const QString& folder, QString* error) {
     if (file.remove()) {
         return true;
     }
-    // Gone already, by another hand or never written; a dangling link is no entry but still a
-    // name in the folder, so that would have been removed above.
+    // Nothing by that name (gone already, or never written) is what was asked for; a dangling
+    // link still is a name, and remove() above takes it like any other.
     const QFileInfo left(path);
     if (!left.exists() && !left.isSymLink()) {
         return true;

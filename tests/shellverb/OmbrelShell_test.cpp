@@ -210,6 +210,24 @@ TEST_F(OmbrelShell, RefusesWhatAFileManagerWouldMisuseAndWritesNothing) {
     EXPECT_EQ(entry(), before);
 }
 
+TEST_F(OmbrelShell, ReportsFailureWhenTheEntryCannotBeWrittenOrRemoved) {
+    ASSERT_TRUE(QDir().mkpath(dataHome));
+    QFile blocker(applications);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the folder belongs";
+    blocker.close();
+    HelperRun result = add();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardError.contains("cannot write"))
+        << result.standardError.toStdString();
+
+    ASSERT_TRUE(QFile::remove(applications));
+    ASSERT_TRUE(QDir().mkpath(entryPath + "/not empty"));
+    result = run({"/del", progId, menuText, program});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.standardError.contains("cannot remove"))
+        << result.standardError.toStdString();
+}
+
 TEST_F(OmbrelShell, FewerThanFourParametersShowTheErrorOnStandardErrorAndChangeNothing) {
     ASSERT_EQ(add().exitCode, 0);
     const QByteArray before = entry();
@@ -232,6 +250,47 @@ TEST_F(OmbrelShell, ADisplayDrawnOffScreenShowsNoBoxThatWouldWaitForever) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.standardError.contains(
         "This program requires some constant command line parameters."));
+}
+
+// With a display the error is a box that waits for the user; Xvfb stands in for the display
+// (the test machine installs it), and xwininfo, when present, finds the box by its caption.
+TEST_F(OmbrelShell, WithADisplayTheErrorIsABoxThatWaitsForTheUser) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) {
+        return;
+    }
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    ASSERT_TRUE(server.waitForReadyRead(10000)) << "Xvfb named no display";
+    const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+    environment.insert("DISPLAY", display);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+
+    QProcess box;
+    box.setProcessEnvironment(environment);
+    box.setReadChannel(QProcess::StandardError);
+    box.start(helper, {"/add", progId});
+    QByteArray standardError;
+    while (!standardError.contains("parameters.") && box.waitForReadyRead(10000)) {
+        standardError += box.readAllStandardError();
+    }
+    EXPECT_TRUE(
+        standardError.contains("This program requires some constant command line parameters."));
+    EXPECT_FALSE(box.waitForFinished(1500)) << "the box did not wait";
+
+    const QString xwininfo = QStandardPaths::findExecutable("xwininfo");
+    if (!xwininfo.isEmpty()) {
+        QProcess windows;
+        windows.start(xwininfo, {"-display", display, "-root", "-tree"});
+        ASSERT_TRUE(windows.waitForFinished(10000));
+        EXPECT_TRUE(
+            windows.readAllStandardOutput().contains("\"Ombrel shell extension - Error!\""));
+    }
+    box.kill();
+    box.waitForFinished();
+    server.terminate();
+    server.waitForFinished();
+    EXPECT_FALSE(QDir(applications).exists());
 }
 
 TEST_F(OmbrelShell, AnUnknownActionChangesNothing) {

@@ -27,7 +27,7 @@ PACKAGES=(
     # languages
     libboost-locale-dev gettext
     # tests
-    libgtest-dev libgmock-dev xvfb xauth ffmpeg
+    libgtest-dev libgmock-dev xvfb xauth ffmpeg desktop-file-utils x11-utils libxcb1-dev
     # benchmarks
     hyperfine
 )

@@ -7,8 +7,13 @@
 #include "gui/main/ControlNames.h"
 #include "gui/main/FileChooser.h"
 #include "gui/main/MainWindow.h"
+#include "gui/notices/AlertWindow.h"
+#include "gui/notices/NoticeWindows.h"
+#include "gui/notices/WaitWindow.h"
+#include "gui/pictures/ProgramPictures.h"
 #include "i18n/Translator.h"
 #include "pipeline/PipelineNotices.h"
+#include "pipeline/QueueSummary.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
@@ -49,6 +54,7 @@ bool save(QWidget& window, const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
         QTextStream(stderr) << "usage: ombrel-screenshots <folder> <sample.avi>\n";
@@ -80,5 +86,13 @@ int main(int argc, char* argv[]) {
             window, folder.filePath(
                         QStringLiteral("main-window-%1.png").arg(QLatin1String(pageNames[page]))));
     }
+
+    // The notice as the queue's end shows it, and the wait window of the tool search.
+    NoticeWindows noticeWindows;
+    noticeWindows.showNotice(queueSummaryText({2, 1, 1}, messages, {}));
+    saved &= save(*noticeWindows.noticeWindow(), folder.filePath(QStringLiteral("notice.png")));
+    noticeWindows.closeNotice();
+    saved &= save(*noticeWindows.showWait(), folder.filePath(QStringLiteral("wait.png")));
+    noticeWindows.closeWait();
     return saved ? 0 : 1;
 }

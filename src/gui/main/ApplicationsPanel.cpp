@@ -1,8 +1,10 @@
 #include "gui/main/ControlNames.h"
 #include "gui/main/Panels.h"
 #include "gui/main/WindowTexts.h"
+#include "gui/pictures/ProgramPictures.h"
 #include "i18n/Marker.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@ namespace ombrel {
 namespace {
 
 struct ToolBoxNames {
+    ToolPicture tool;
     const char* box;
     const char* title;
     const char* picture;
@@ -37,6 +40,7 @@ QGroupBox* toolBox(WindowTexts& texts, const ToolBoxNames& names, QGridLayout*& 
     auto* picture = named<QLabel>(names.picture);
     picture->setFixedSize(48, 48);
     picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(toolPicture(names.tool, qApp->devicePixelRatio()));
     texts.hint(picture, names.pictureHint);
     auto* statusLabel = new QLabel;
     texts.caption(statusLabel, NL_("Status"));
@@ -65,7 +69,8 @@ QGroupBox* buildApplicationsControlPanel(WindowTexts& texts) {
     QGridLayout* virtualDubModGrid = nullptr;
     QGroupBox* virtualDubMod = toolBox(
         texts,
-        {controls::virtualDubModBox, NL_("VirtualDubMod"), controls::virtualDubModPicture,
+        {ToolPicture::VirtualDubMod, controls::virtualDubModBox, NL_("VirtualDubMod"),
+         controls::virtualDubModPicture,
          NL_("Here you can see if there is any version of VirtualDubMod installed in your system."),
          controls::virtualDubModStatusField, controls::virtualDubModVersionField},
         virtualDubModGrid);
@@ -80,17 +85,18 @@ QGroupBox* buildApplicationsControlPanel(WindowTexts& texts) {
     virtualDubModGrid->addWidget(setPath, 5, 1, Qt::AlignRight);
 
     QGridLayout* unused = nullptr;
-    QGroupBox* xvid = toolBox(texts,
-                              {controls::xvidBox, NL_("XviD"), controls::xvidPicture,
-                               NL_("Here you can see the status of XviD codec."),
-                               controls::xvidStatusField, controls::xvidVersionField},
-                              unused);
-    QGroupBox* aviSynth =
+    QGroupBox* xvid =
         toolBox(texts,
-                {controls::aviSynthBox, NL_("AviSynth"), controls::aviSynthPicture,
-                 NL_("The informations about AviSynth application installed in your system."),
-                 controls::aviSynthStatusField, controls::aviSynthVersionField},
+                {ToolPicture::XviD, controls::xvidBox, NL_("XviD"), controls::xvidPicture,
+                 NL_("Here you can see the status of XviD codec."), controls::xvidStatusField,
+                 controls::xvidVersionField},
                 unused);
+    QGroupBox* aviSynth = toolBox(
+        texts,
+        {ToolPicture::AviSynth, controls::aviSynthBox, NL_("AviSynth"), controls::aviSynthPicture,
+         NL_("The informations about AviSynth application installed in your system."),
+         controls::aviSynthStatusField, controls::aviSynthVersionField},
+        unused);
 
     auto* about = named<QPushButton>(controls::aboutButton);
     texts.caption(about, NL_("About..."));

@@ -24,10 +24,14 @@ public:
 
 } // namespace
 
-HintSwitch::HintSwitch(QObject* parent) : QObject(parent) {
+void HintSwitch::installHintStyle() {
     if (!dynamic_cast<HintDelayStyle*>(QApplication::style())) {
         QApplication::setStyle(new HintDelayStyle);
     }
+}
+
+HintSwitch::HintSwitch(QObject* parent) : QObject(parent) {
+    installHintStyle();
     qApp->installEventFilter(this);
 }
 

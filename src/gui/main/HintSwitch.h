@@ -13,6 +13,9 @@ public:
     static constexpr int displayTimeMs = 6000;
 
     explicit HintSwitch(QObject* parent = nullptr);
+    // Qt takes the tooltips' wake-up delay from the application's style. Done before the first
+    // control is created, since a new style polishes every existing control again.
+    static void installHintStyle();
     ~HintSwitch() override;
 
     void setHintsShown(bool shown) { shown_ = shown; }

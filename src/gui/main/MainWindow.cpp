@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "gui/main/ControlNames.h"
+#include "gui/main/HintSwitch.h"
 #include "gui/main/InterfaceController.h"
 #include "gui/main/Panels.h"
 #include "gui/main/SourceController.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     QFont windowFont = font();
     windowFont.setFamilies({QStringLiteral("Liberation Sans"), windowFont.family()});
     setFont(windowFont);
+    HintSwitch::installHintStyle();
     const InterfaceSettings stored = InterfaceSettings::read(settings_);
 
     // The window's language is the program's: every tr_() and message box follows it. Then the

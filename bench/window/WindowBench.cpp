@@ -7,12 +7,9 @@
 //  4. opening a 4 GB (sparse) AVI until the Data panel is filled.
 // Needs a display: run it as `xvfb-run -a build/bench_window`.
 
-#include "app/QuietMessages.h"
-#include "gui/main/FileChooser.h"
+#include "app/QuietServices.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/WindowContext.h"
-#include "i18n/Translator.h"
-#include "pipeline/PipelineNotices.h"
 #include "source/AviBuilder.h"
 
 #include <QApplication>
@@ -21,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +29,7 @@ using namespace ombrel::test;
 
 namespace {
 
-constexpr int rounds = 15;
+constexpr int rounds = 25;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -111,31 +109,24 @@ private:
     QElapsedTimer timer_;
 };
 
-struct StartFigures {
-    double startMs = -1;
-    double rssKb = -1;
-};
+// One start until its window is painted; -1 when it never reports.
+double startOnce(const QString& home, const QString& program, const QStringList& arguments) {
+    BenchProcess run(home, program, arguments, 0);
+    const double shown = run.waitForLine("shown");
+    run.finished(10000);
+    // The X server lets go of the ended program's windows before the next start.
+    QThread::msleep(250);
+    return shown;
+}
 
-StartFigures measureStart(const QString& home, const QString& program,
-                          const QStringList& arguments) {
-    std::vector<double> starts;
-    for (int round = 0; round < rounds; ++round) {
-        BenchProcess run(home, program, arguments, 0);
-        const double shown = run.waitForLine("shown");
-        run.finished(10000);
-        if (shown >= 0) {
-            starts.push_back(shown);
-        }
-    }
-    StartFigures figures;
-    figures.startMs = median(starts);
+double residentAfterIdle(const QString& home, const QString& program,
+                         const QStringList& arguments) {
     BenchProcess idle(home, program, arguments, 2000);
     QString line;
-    if (idle.waitForLine("rss_kb", &line) >= 0) {
-        figures.rssKb = line.section(' ', 1).toDouble();
-    }
+    const double kilobytes =
+        idle.waitForLine("rss_kb", &line) >= 0 ? line.section(' ', 1).toDouble() : -1;
     idle.finished(10000);
-    return figures;
+    return kilobytes;
 }
 
 double measureHandOver(const QString& home, const QStringList& clips) {
@@ -161,25 +152,16 @@ double measureHandOver(const QString& home, const QStringList& clips) {
     return median(times);
 }
 
-class NoNotices : public PipelineNotices {
-public:
-    void showNotice(const QString&) override {}
+struct LargeOpen {
+    double firstMs = -1;
+    double medianMs = -1;
 };
 
-double measureLargeOpen(const QString& home, const QString& largeClip) {
+LargeOpen measureLargeOpen(const QString& home, const QString& largeClip) {
     qputenv("XDG_CONFIG_HOME", (home + "/inprocess-config").toUtf8());
     qputenv("XDG_DATA_HOME", (home + "/inprocess-data").toUtf8());
-    i18n::Translator translator(programFolder() + "/locale");
-    i18n::Translator::install(&translator);
-    QuietMessages messages;
-    DialogFileChooser files;
-    NoNotices notices;
-    MainWindow::Services services;
-    services.messages = &messages;
-    services.files = &files;
-    services.translator = &translator;
-    services.notices = &notices;
-    MainWindow window(services);
+    QuietServices quiet;
+    MainWindow window(quiet.services());
     window.show();
     QApplication::processEvents();
     std::vector<double> times;
@@ -189,11 +171,10 @@ double measureLargeOpen(const QString& home, const QString& largeClip) {
         window.openHandedOver({largeClip});
         times.push_back(timer.nsecsElapsed() / 1e6);
         if (!window.context().source().isLoaded()) {
-            return -1;
+            return {};
         }
     }
-    i18n::Translator::install(nullptr);
-    return median(times);
+    return {times.front(), median(times)};
 }
 
 const char* verdict(bool met) {
@@ -222,24 +203,35 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const StartFigures ombrel =
-        measureStart(home.path(), programFolder() + "/ombrel", {clips.at(0)});
-    const StartFigures empty =
-        measureStart(home.path(), programFolder() + "/bench_empty_window", {});
+    // The two programs start in turns, so a busy moment of the machine weighs on both alike.
+    const QString ombrelProgram = programFolder() + "/ombrel";
+    const QString emptyProgram = programFolder() + "/bench_empty_window";
+    std::vector<double> ombrelStarts;
+    std::vector<double> emptyStarts;
+    for (int round = 0; round < rounds; ++round) {
+        ombrelStarts.push_back(startOnce(home.path(), ombrelProgram, {clips.at(0)}));
+        emptyStarts.push_back(startOnce(home.path(), emptyProgram, {}));
+    }
+    const double ombrelStart = median(ombrelStarts);
+    const double emptyStart = median(emptyStarts);
+    const double ombrelResident = residentAfterIdle(home.path(), ombrelProgram, {clips.at(0)});
+    const double emptyResident = residentAfterIdle(home.path(), emptyProgram, {});
     const double handOver = measureHandOver(home.path(), clips);
-    const double largeOpen = measureLargeOpen(home.path(), large);
+    const LargeOpen largeOpen = measureLargeOpen(home.path(), large);
 
-    const double ratio = ombrel.startMs / empty.startMs;
+    const double ratio = ombrelStart / emptyStart;
     std::printf("start to shown and painted (median of %d): ombrel %.1f ms, empty window %.1f ms, "
                 "ratio %.2f (goal < 400 ms: %s; ratio <= 2: %s)\n",
-                rounds, ombrel.startMs, empty.startMs, ratio, verdict(ombrel.startMs < 400),
+                rounds, ombrelStart, emptyStart, ratio, verdict(ombrelStart < 400),
                 verdict(ratio <= 2));
     std::printf("idle resident memory: ombrel %.1f MB, empty window %.1f MB (goal < 80 MB: %s)\n",
-                ombrel.rssKb / 1024, empty.rssKb / 1024, verdict(ombrel.rssKb / 1024 < 80));
+                ombrelResident / 1024, emptyResident / 1024, verdict(ombrelResident / 1024 < 80));
     std::printf("second start handing over a path (median of %d): %.1f ms (goal < 300 ms: %s)\n",
                 rounds, handOver, verdict(handOver >= 0 && handOver < 300));
-    std::printf("opening a 4 GB sparse AVI to the Data panel (median of 31): %.2f ms "
-                "(goal < 50 ms: %s)\n",
-                largeOpen, verdict(largeOpen >= 0 && largeOpen < 50));
+    std::printf(
+        "opening a 4 GB sparse AVI to the Data panel: first %.2f ms, median of 31 %.2f ms "
+        "(goal < 50 ms: %s)\n",
+        largeOpen.firstMs, largeOpen.medianMs,
+        verdict(largeOpen.firstMs >= 0 && std::max(largeOpen.firstMs, largeOpen.medianMs) < 50));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/BenchReport.h"
 
+#include "gui/main/FirstPaint.h"
 #include "gui/main/WindowContext.h"
 
 #include <QApplication>
@@ -48,38 +49,17 @@ void say(const QString& line) {
     out.flush();
 }
 
-class FirstPaintWatch : public QObject {
-public:
-    explicit FirstPaintWatch(QWidget& window) : QObject(&window), window_(window) {
-        window.installEventFilter(this);
+void reportShown(QWidget& window) {
+    say(QStringLiteral("shown %1").arg(millisecondsSinceProcessStart()));
+    bool ok = false;
+    const int quitAfter = qEnvironmentVariableIntValue("OMBREL_BENCH_QUIT_AFTER_MS", &ok);
+    if (ok) {
+        QTimer::singleShot(quitAfter, &window, [] {
+            say(QStringLiteral("rss_kb %1").arg(residentKilobytes()));
+            QApplication::exit(0);
+        });
     }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !reported_) {
-            reported_ = true;
-            // After the paint itself has finished.
-            QTimer::singleShot(0, this, [this] { shown(); });
-        }
-        return false;
-    }
-
-private:
-    void shown() {
-        say(QStringLiteral("shown %1").arg(millisecondsSinceProcessStart()));
-        bool ok = false;
-        const int quitAfter = qEnvironmentVariableIntValue("OMBREL_BENCH_QUIT_AFTER_MS", &ok);
-        if (ok) {
-            QTimer::singleShot(quitAfter, &window_, [] {
-                say(QStringLiteral("rss_kb %1").arg(residentKilobytes()));
-                QApplication::exit(0);
-            });
-        }
-    }
-
-    QWidget& window_;
-    bool reported_ = false;
-};
+}
 
 } // namespace
 
@@ -87,7 +67,7 @@ void reportForBenchmarks(QWidget& window, WindowContext& context) {
     if (!qEnvironmentVariableIsSet("OMBREL_BENCH")) {
         return;
     }
-    new FirstPaintWatch(window);
+    runAfterFirstPaint(window, [&window] { reportShown(window); });
     QObject::connect(&context, &WindowContext::sourceChanged, &window, [&context] {
         // Percent-encoded, so a line break in a name cannot end the line.
         say(QStringLiteral("source ") +

@@ -3,34 +3,24 @@
 //
 //   ombrel-screenshots <folder> <sample.avi>
 
-#include "app/QuietMessages.h"
+#include "app/QuietServices.h"
 #include "gui/main/ControlNames.h"
-#include "gui/main/FileChooser.h"
 #include "gui/main/MainWindow.h"
 #include "gui/notices/AlertWindow.h"
 #include "gui/notices/NoticeWindows.h"
 #include "gui/notices/WaitWindow.h"
 #include "gui/pictures/ProgramPictures.h"
-#include "i18n/Translator.h"
-#include "pipeline/PipelineNotices.h"
 #include "pipeline/QueueSummary.h"
-#include "platform/Folders.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
-#include <functional>
 
 using namespace ombrel;
 
 namespace {
-
-class NoNotices : public PipelineNotices {
-public:
-    void showNotice(const QString&) override {}
-};
 
 // Lets the window system map and paint the window before it is grabbed.
 void settle() {
@@ -63,17 +53,8 @@ int main(int argc, char* argv[]) {
     const QDir folder(arguments.at(1));
     QDir().mkpath(folder.path());
 
-    i18n::Translator translator(folders::programFolder() + QStringLiteral("/locale"));
-    i18n::Translator::install(&translator);
-    QuietMessages messages;
-    DialogFileChooser files;
-    NoNotices notices;
-    MainWindow::Services services;
-    services.messages = &messages;
-    services.files = &files;
-    services.translator = &translator;
-    services.notices = &notices;
-    MainWindow window(services);
+    QuietServices quiet;
+    MainWindow window(quiet.services());
     window.show();
     window.openHandedOver({arguments.at(2)});
 
@@ -89,7 +70,7 @@ int main(int argc, char* argv[]) {
 
     // The notice as the queue's end shows it, and the wait window of the tool search.
     NoticeWindows noticeWindows;
-    noticeWindows.showNotice(queueSummaryText({2, 1, 1}, messages, {}));
+    noticeWindows.showNotice(queueSummaryText({2, 1, 1}, quiet.messages(), {}));
     saved &= save(*noticeWindows.noticeWindow(), folder.filePath(QStringLiteral("notice.png")));
     noticeWindows.closeNotice();
     saved &= save(*noticeWindows.showWait(), folder.filePath(QStringLiteral("wait.png")));

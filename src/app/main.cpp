@@ -3,6 +3,7 @@
 
 #include "app/BenchReport.h"
 #include "gui/main/FileChooser.h"
+#include "gui/main/FirstPaint.h"
 #include "gui/main/MainWindow.h"
 #include "gui/messages/WindowMessages.h"
 #include "gui/notices/NoticeWindows.h"
@@ -42,7 +43,6 @@ int main(int argc, char* argv[]) {
     preferX11();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ombrel"));
-    QApplication::setWindowIcon(programIcon());
     const QStringList arguments = app.arguments().mid(1);
 
     instance::SingleInstance instance;
@@ -84,6 +84,8 @@ int main(int argc, char* argv[]) {
     };
     MainWindow window(services);
     reportForBenchmarks(window, window.context());
+    // The icon's pictures travel to the window system in every size; the window comes first.
+    runAfterFirstPaint(window, [] { QApplication::setWindowIcon(programIcon()); });
     window.show();
     if (!arguments.isEmpty()) {
         window.openHandedOver(absolutePaths(arguments));

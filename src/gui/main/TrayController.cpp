@@ -2,6 +2,7 @@
 
 #include "gui/main/WindowContext.h"
 #include "gui/main/WindowTexts.h"
+#include "gui/pictures/ProgramPictures.h"
 #include "i18n/Marker.h"
 #include "platform/FileVersionInfo.h"
 
@@ -16,7 +17,6 @@ TrayController::TrayController(WindowContext& context)
     const FileVersionInfo version(QApplication::applicationFilePath());
     icon_.setToolTip(QStringLiteral("Ombrel ") +
                      version.fileVersion(FileVersionInfo::threeNumbers));
-    icon_.setIcon(QApplication::windowIcon());
 
     QAction* restore = menu_->addAction(QString());
     QAction* about = menu_->addAction(QString());
@@ -47,6 +47,9 @@ TrayController::~TrayController() {
 void TrayController::windowStateChanged() {
     QWidget& window = context_.window();
     if (window.isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (icon_.icon().isNull()) {
+            icon_.setIcon(programIcon());
+        }
         icon_.show();
         window.hide();
     }

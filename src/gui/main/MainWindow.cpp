@@ -53,13 +53,6 @@ QString startLanguage(const InterfaceSettings& settings, const i18n::Translator&
     return QStringLiteral("en_gb");
 }
 
-// Steps of the pipeline the window does not have yet: the tools' presence is asked of the
-// installed programs.
-InstalledTools& installedTools() {
-    static InstalledTools tools;
-    return tools;
-}
-
 } // namespace
 
 MainWindow::MainWindow(Services services, QWidget* parent)
@@ -83,7 +76,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     queue_ = std::make_unique<JobQueue>(*services_.messages, folders::jobsFolder());
     JobPipeline::Host host;
     host.queue = queue_.get();
-    host.tools = &installedTools();
+    host.tools = &installedTools_;
     host.messages = services_.messages;
     host.notices = services_.notices;
     host.shutDown = services_.shutDown;

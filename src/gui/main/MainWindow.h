@@ -3,6 +3,7 @@
 #include "gui/main/ToolsController.h"
 #include "gui/main/WindowTexts.h"
 #include "registry/Registry.h"
+#include "tools/ToolDetection.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -73,6 +74,8 @@ private:
 
     Services services_;
     Registry settings_;
+    // What the pipeline asks before each job: are the codec and the frame server still there?
+    InstalledTools installedTools_;
     WindowTexts texts_;
     std::unique_ptr<JobQueue> queue_;
     std::unique_ptr<JobPipeline> pipeline_;

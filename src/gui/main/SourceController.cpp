@@ -122,6 +122,10 @@ bool SourceController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SourceController::showSource() {
+    if (!context_.source().isLoaded()) {
+        clearPanel();
+        return;
+    }
     const SourceProperties& source = context_.source().properties();
     panel_ = dataPanelTexts(source, NumberFormat::system());
 
@@ -159,6 +163,27 @@ void SourceController::showSource() {
 
     updateButtons();
     context_.control<QTabWidget>(controls::jobsPages)->setCurrentIndex(0);
+}
+
+void SourceController::clearPanel() {
+    panel_ = DataPanelTexts{};
+    auto* field = context_.control<QLineEdit>(controls::sourcePathField);
+    field->clear();
+    field->setToolTip(QString());
+    for (const char* name : {controls::dataTitleField, controls::timeField, controls::framesField,
+                             controls::sizeField, controls::fpsField, controls::resolutionField,
+                             controls::codecField, controls::videoBitrateField}) {
+        context_.control<QLabel>(name)->clear();
+    }
+    context_.control<QLabel>(controls::noAudioNote)->hide();
+    context_.control<QPushButton>(controls::firstAudioButton)->hide();
+    context_.control<QPushButton>(controls::secondAudioButton)->hide();
+    showAudioStream(0);
+    for (const char* name :
+         {controls::previewButton, controls::addToQueueButton, controls::croppingButton,
+          controls::resizingButton, controls::audioConversionButton}) {
+        context_.control<QPushButton>(name)->setEnabled(false);
+    }
 }
 
 void SourceController::showAudioStream(int index) {

@@ -30,6 +30,7 @@ protected:
 
 private:
     void showSource();
+    void clearPanel();
     void showAudioStream(int index);
     void showCodecName();
     void updateButtons();

@@ -18,6 +18,13 @@ SourceAnalysis WindowContext::openSource(const QString& path) {
     return analysis;
 }
 
+void WindowContext::clearSource() {
+    if (source_.isLoaded()) {
+        source_.clear();
+        emit sourceChanged();
+    }
+}
+
 void WindowContext::setOutputPath(const QString& path) {
     if (path != outputPath_) {
         outputPath_ = path;

@@ -58,6 +58,8 @@ public:
     const LoadedSource& source() const { return source_; }
     // Analyses `path`; only an accepted file replaces the loaded source (and signals it).
     SourceAnalysis openSource(const QString& path);
+    // No source loaded any more (a job's settings reset); signals it.
+    void clearSource();
 
     QString outputPath() const { return outputPath_; }
     void setOutputPath(const QString& path);
@@ -70,6 +72,7 @@ public:
     void setVirtualDubModBox(const ToolBox& box);
 
 signals:
+    // A source was loaded, or the loaded one cleared.
     void sourceChanged();
     void outputChanged();
     void toolsChanged();

@@ -178,5 +178,24 @@ TEST_F(DataPanel, OpenAviStartsInTheStoredFolderAndRefusesTheOutputAsSource) {
     EXPECT_TRUE(control<QPushButton>(controls::addToQueueButton)->isEnabled());
 }
 
+TEST_F(DataPanel, AClearedSourceEmptiesThePanelAndDisablesWhatNeedsASource) {
+    createWindow();
+    window().context().setOutputPath(clips_->path("out.avi"));
+    window().openHandedOver({twoAudio_});
+    ASSERT_TRUE(control<QPushButton>(controls::addToQueueButton)->isEnabled());
+
+    window().context().clearSource();
+    EXPECT_EQ(control<QLineEdit>(controls::sourcePathField)->text(), "");
+    for (const char* name : {controls::dataTitleField, controls::timeField, controls::codecField,
+                             controls::audioTypeField, controls::audioBitrateField}) {
+        EXPECT_EQ(text(name), "") << name;
+    }
+    EXPECT_FALSE(control<QPushButton>(controls::secondAudioButton)->isVisibleTo(&window()));
+    for (const char* name : {controls::previewButton, controls::addToQueueButton,
+                             controls::croppingButton, controls::audioConversionButton}) {
+        EXPECT_FALSE(control<QPushButton>(name)->isEnabled()) << name;
+    }
+}
+
 } // namespace
 } // namespace ombrel::test

@@ -64,6 +64,7 @@ void AudioToolsWindow::build() {
                                 "you choose below."),
                             this);
     note->setWordWrap(true);
+    note->setMinimumWidth(340);
     layout->addWidget(note);
 
     disable_ = new QRadioButton(tr_("Disable audio conversion"), this);

@@ -123,6 +123,13 @@ ScriptEditorWindow::~ScriptEditorWindow() {
     delete window_.data();
 }
 
+void ScriptEditorWindow::setProgramClosing(bool closing) {
+    programClosing_ = closing;
+    if (closing && window_) {
+        window_->close();
+    }
+}
+
 void ScriptEditorWindow::editScript(const QString& scriptPath, std::function<void()> closed) {
     auto* window = new ScriptEditDialog(scriptPath, parent_);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -47,8 +47,9 @@ public:
 
     void editScript(const QString& scriptPath, std::function<void()> closed) override;
 
-    // Once set, a closing window starts nothing.
-    void setProgramClosing(bool closing) { programClosing_ = closing; }
+    // Once set, a closing window starts nothing; an open window closes at once, so it does not
+    // outlive the main window.
+    void setProgramClosing(bool closing);
     bool programClosing() const { return programClosing_; }
 
     // The open window, if any.

@@ -2,6 +2,7 @@
 #include "gui/notices/OffscreenApplication.h"
 #include "registry/Registry.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,11 @@ protected:
     }
     static QRadioButton* modeButton(QWidget& window, const QString& mode) {
         return control<QRadioButton>(window, QStringLiteral("mode%1Radio").arg(mode).toLatin1());
+    }
+    // Where a user clicks a radio button: on its round mark, which a button stretched across the
+    // window does not have at its centre.
+    static void choose(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
     void store(const QString& mode, const QString& bitrate) {
         ASSERT_TRUE(settings.writeString(audioKey, modeValue, mode));
@@ -95,9 +101,9 @@ TEST_F(AudioToolsWindowTest, FirstShowsConversionOffWithAbrAt128AndTheFourteenBi
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Audio tools"));
 
     // Choosing conversion opens the choice, disabling it closes it again.
-    QTest::mouseClick(control<QRadioButton>(*window, "convertAudioRadio"), Qt::LeftButton);
+    choose(control<QRadioButton>(*window, "convertAudioRadio"));
     EXPECT_TRUE(shown(*window).choiceEnabled);
-    QTest::mouseClick(control<QRadioButton>(*window, "disableConversionRadio"), Qt::LeftButton);
+    choose(control<QRadioButton>(*window, "disableConversionRadio"));
     EXPECT_FALSE(shown(*window).choiceEnabled);
 }
 
@@ -111,8 +117,8 @@ TEST_F(AudioToolsWindowTest, UseStoresTheChosenModeAndBitrate) {
         SCOPED_TRACE(c.mode.toStdString() + " " + c.bitrate.toStdString());
         ASSERT_TRUE(settings.deleteKey(audioKey));
         auto window = openWindow();
-        QTest::mouseClick(control<QRadioButton>(*window, "convertAudioRadio"), Qt::LeftButton);
-        QTest::mouseClick(modeButton(*window, c.mode), Qt::LeftButton);
+        choose(control<QRadioButton>(*window, "convertAudioRadio"));
+        choose(modeButton(*window, c.mode));
         control<QComboBox>(*window, "bitrateList")->setCurrentText(c.bitrate);
         control<QPushButton>(*window, "useButton")->click();
 
@@ -126,7 +132,7 @@ TEST_F(AudioToolsWindowTest, UseStoresTheChosenModeAndBitrate) {
 TEST_F(AudioToolsWindowTest, UseWithConversionDisabledDeletesBothValues) {
     store(QStringLiteral("CBR"), QStringLiteral("192"));
     auto window = openWindow();
-    QTest::mouseClick(control<QRadioButton>(*window, "disableConversionRadio"), Qt::LeftButton);
+    choose(control<QRadioButton>(*window, "disableConversionRadio"));
     control<QPushButton>(*window, "useButton")->click();
 
     EXPECT_FALSE(settings.valueExists(audioKey, modeValue));
@@ -143,10 +149,9 @@ TEST_F(AudioToolsWindowTest, CancelAndTheTitleBarButtonStoreNothing) {
             }
             const QByteArray before = registryBytes();
             auto window = openWindow();
-            QTest::mouseClick(control<QRadioButton>(*window, storedBefore ? "disableConversionRadio"
-                                                                          : "convertAudioRadio"),
-                              Qt::LeftButton);
-            QTest::mouseClick(modeButton(*window, QStringLiteral("VBR")), Qt::LeftButton);
+            choose(control<QRadioButton>(*window, storedBefore ? "disableConversionRadio"
+                                                               : "convertAudioRadio"));
+            choose(modeButton(*window, QStringLiteral("VBR")));
             control<QComboBox>(*window, "bitrateList")->setCurrentText(QStringLiteral("320"));
             if (titleBar) {
                 window->close();
@@ -169,8 +174,8 @@ TEST_F(AudioToolsWindowTest, ReopeningShowsTheStoredChoice) {
         SCOPED_TRACE(c.mode.toStdString() + " " + c.bitrate.toStdString());
         {
             auto window = openWindow();
-            QTest::mouseClick(control<QRadioButton>(*window, "convertAudioRadio"), Qt::LeftButton);
-            QTest::mouseClick(modeButton(*window, c.mode), Qt::LeftButton);
+            choose(control<QRadioButton>(*window, "convertAudioRadio"));
+            choose(modeButton(*window, c.mode));
             control<QComboBox>(*window, "bitrateList")->setCurrentText(c.bitrate);
             control<QPushButton>(*window, "useButton")->click();
         }

@@ -199,18 +199,31 @@ TEST_F(ScriptEditorWindowTest, WrapLinesAndTheScrollBars) {
 }
 
 TEST_F(ScriptEditorWindowTest, WhileTheProgramClosesAClosingWindowStartsNothing) {
-    for (const bool viaUse : {false, true}) {
-        SCOPED_TRACE(viaUse ? "Use" : "title bar");
+    enum class Close { ByTheProgram, Use, TitleBar };
+    struct Case {
+        const char* name;
+        Close how;
+    };
+    for (const Case& c : {Case{"program closing with the window open", Close::ByTheProgram},
+                          Case{"Use", Close::Use}, Case{"title bar", Close::TitleBar}}) {
+        SCOPED_TRACE(c.name);
         closedCalls = 0;
-        editor->setProgramClosing(false);
+        editor->setProgramClosing(c.how != Close::ByTheProgram);
         ScriptEditDialog& window = open();
-        editor->setProgramClosing(true);
-        if (viaUse) {
+        const QPointer<ScriptEditDialog> guard(&window);
+        switch (c.how) {
+        case Close::ByTheProgram:
+            editor->setProgramClosing(true);
+            break;
+        case Close::Use:
             control<QPushButton>(window, "useButton")->click();
-        } else {
+            break;
+        case Close::TitleBar:
             window.close();
+            break;
         }
         settle();
+        EXPECT_EQ(guard, nullptr);
         EXPECT_EQ(closedCalls, 0);
     }
 }

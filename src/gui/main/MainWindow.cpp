@@ -1,5 +1,6 @@
 #include "gui/main/MainWindow.h"
 
+#include "gui/audio/AudioToolsWindow.h"
 #include "gui/main/ControlNames.h"
 #include "gui/main/HintSwitch.h"
 #include "gui/main/InterfaceController.h"
@@ -80,6 +81,8 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     host.messages = services_.messages;
     host.notices = services_.notices;
     host.shutDown = services_.shutDown;
+    scriptEditor_ = std::make_unique<ScriptEditorWindow>(this);
+    host.editor = scriptEditor_.get();
     JobPipeline::Environment environment = JobPipeline::Environment::system();
     environment.jobsFolder = queue_->jobsFolder();
     pipeline_ = std::make_unique<JobPipeline>(host, environment, VdmPreferences());
@@ -96,6 +99,10 @@ MainWindow::MainWindow(Services services, QWidget* parent)
             &MainWindow::aboutRequested);
     connect(services_.translator, &i18n::Translator::languageChanged, this,
             &MainWindow::retranslate);
+    connect(context_->control<QPushButton>(controls::audioConversionButton), &QPushButton::clicked,
+            this, [this] {
+                showAudioTools(this, context_->settings(), context_->translator().language());
+            });
 
     tools_->detect();
     interface_->show(stored);
@@ -193,6 +200,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+        // An open script editor then closes without starting the first pass.
+        scriptEditor_->setProgramClosing(true);
         pipeline_->abortJob(JobPipeline::StopCause::ProgramClosing);
     }
     saveSettings();

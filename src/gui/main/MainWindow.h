@@ -2,6 +2,7 @@
 
 #include "gui/main/ToolsController.h"
 #include "gui/main/WindowTexts.h"
+#include "gui/script/ScriptEditorWindow.h"
 #include "registry/Registry.h"
 #include "tools/ToolDetection.h"
 
@@ -77,6 +78,7 @@ private:
     // What the pipeline asks before each job: are the codec and the frame server still there?
     InstalledTools installedTools_;
     WindowTexts texts_;
+    std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     std::unique_ptr<JobQueue> queue_;
     std::unique_ptr<JobPipeline> pipeline_;
     std::unique_ptr<JobsFolderGuard> jobsFolder_;

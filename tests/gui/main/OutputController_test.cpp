@@ -118,6 +118,15 @@ TEST_F(OutputControllerTest, SaveAviProposesTheNameAndKeepsTheFolderOfAnAviOutpu
         out + "/");
     EXPECT_TRUE(control<QPushButton>(controls::addToQueueButton)->isEnabled());
 
+    EXPECT_EQ(control<QPushButton>(controls::saveAviButton)->shortcut(), QKeySequence("Ctrl+S"));
+
+    // Without a VirtualDubMod no job can be added; with it back, one can again.
+    const ToolBox runner = window().context().tools().virtualDubMod;
+    window().context().setVirtualDubModBox(ToolBox::missing());
+    EXPECT_FALSE(control<QPushButton>(controls::addToQueueButton)->isEnabled());
+    window().context().setVirtualDubModBox(runner);
+    EXPECT_TRUE(control<QPushButton>(controls::addToQueueButton)->isEnabled());
+
     // The next dialog starts where the last output went; a cancel changes nothing.
     files_.answers.clear();
     control<QPushButton>(controls::saveAviButton)->click();

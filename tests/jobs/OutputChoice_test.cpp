@@ -41,7 +41,7 @@ TEST(OutputChoice, RefusesTheSourceItselfAndPathsAJobCannotCarry) {
     messages.clear();
     EXPECT_EQ(acceptOutputChoice("/films/film_new.avi", "/films/film.avi", messages, settings),
               "/films/film_new.avi");
-    // Only an exact path is the same file; no source loaded compares with nothing.
+    // Another file is no source; no source loaded compares with nothing.
     EXPECT_EQ(acceptOutputChoice("/films/film.avi", "", messages, settings), "/films/film.avi");
     EXPECT_EQ(acceptOutputChoice("/film.avi", "/films/film.avi", messages, settings), "/film.avi");
     EXPECT_TRUE(messages.asked().isEmpty());

@@ -5,6 +5,7 @@
 #include "jobs/JobQueue.h"
 #include "jobs/OutputChoice.h"
 #include "jobs/ProcessPriority.h"
+#include "jobs/SameFile.h"
 #include "jobs/TargetSizeField.h"
 #include "picture/Borders.h"
 #include "picture/LogoCall.h"
@@ -163,6 +164,11 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
             messages_.warning(uncarriablePathWarning(messages_, path));
             return result;
         }
+    }
+    // The source may have been opened after the output was chosen, or through another path.
+    if (sameFile(request.outputPath, request.source.path)) {
+        messages_.warning(sameFileWarning(messages_));
+        return result;
     }
 
     const QString name = jobName(request.outputPath);

@@ -1,5 +1,6 @@
 #include "jobs/OutputChoice.h"
 
+#include "jobs/SameFile.h"
 #include "platform/MessagesInfo.h"
 #include "registry/Registry.h"
 
@@ -33,12 +34,22 @@ QString uncarriablePathWarning(MessagesInfo& messages, const QString& path) {
         .replace(QStringLiteral("%s"), shown);
 }
 
+QString withAviExtension(const QString& path) {
+    if (path.endsWith(QStringLiteral(".avi"), Qt::CaseInsensitive)) {
+        return path;
+    }
+    return path + QStringLiteral(".avi");
+}
+
+QString sameFileWarning(MessagesInfo& messages) {
+    return messages.translate(N_("Your source and target files have the same names.\r\nPlease, "
+                                 "use a different name for your output!"));
+}
+
 std::optional<QString> acceptOutputChoice(const QString& chosenPath, const QString& sourcePath,
                                           MessagesInfo& messages, Registry& settings) {
-    if (!sourcePath.isEmpty() && chosenPath == sourcePath) {
-        messages.warning(messages.translate(N_("Your source and target files have the same "
-                                               "names.\r\nPlease, use a different name for your "
-                                               "output!")));
+    if (sameFile(chosenPath, sourcePath)) {
+        messages.warning(sameFileWarning(messages));
         return std::nullopt;
     }
     if (!pathCarriable(chosenPath)) {

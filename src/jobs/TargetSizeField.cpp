@@ -73,6 +73,31 @@ TargetSizeField targetSizeTextChanged(const TargetSizeField& field) {
     return field;
 }
 
+bool targetSizeTextAllowed(const QString& text) {
+    if (text.size() > TargetSizeField::maxLength || (text.size() > 1 && text.front() == u'0')) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::optional<TargetSizeField> targetSizeInsert(const TargetSizeField& field,
+                                                const QString& inserted) {
+    TargetSizeField edited = field;
+    if (field.text == u"0") {
+        edited.selectionStart = 0;
+        edited.selectionLength = 1;
+    }
+    const int start = std::clamp<int>(edited.selectionStart, 0, edited.text.size());
+    const int length = std::clamp<int>(edited.selectionLength, 0, edited.text.size() - start);
+    edited.text.replace(start, length, inserted);
+    edited.selectionStart = start + int(inserted.size());
+    edited.selectionLength = 0;
+    if (inserted.isEmpty() || !targetSizeTextAllowed(edited.text)) {
+        return std::nullopt;
+    }
+    return edited;
+}
+
 int targetSizeMegabytes(const QString& text) {
     bool ok = false;
     const int megabytes = text.trimmed().toInt(&ok);

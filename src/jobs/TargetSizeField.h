@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <optional>
 
 namespace ombrel {
 
@@ -30,6 +31,16 @@ TargetSizeField editWithKey(const TargetSizeField& field, QChar key);
 // After the text changed by any other means (a deletion, pasting, the list): an empty text
 // becomes "0" with the caret after it.
 TargetSizeField targetSizeTextChanged(const TargetSizeField& field);
+
+// Whether the field can hold `text`: "0", or one to four digits without a leading zero. An empty
+// text is allowed too, as a moment between edits that targetSizeTextChanged ends.
+bool targetSizeTextAllowed(const QString& text);
+
+// Text put into the field at once, pasted or committed by an input method, replaces the selection
+// (all of a lone "0", as a typed digit does) when the result is a text the field can hold; any
+// other text is refused as a whole (nullopt) rather than cut into a number the user did not mean.
+std::optional<TargetSizeField> targetSizeInsert(const TargetSizeField& field,
+                                                const QString& inserted);
 
 // The target size in megabytes that the text reads as; 0 for an empty or unreadable text.
 int targetSizeMegabytes(const QString& text);

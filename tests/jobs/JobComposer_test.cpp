@@ -444,6 +444,24 @@ TEST_F(Composition, RefusesPathsThatAJobListOrScriptCannotCarry) {
     }
 }
 
+TEST_F(Composition, RefusesAnOutputThatIsTheSourceByAnotherPath) {
+    QFile source(request.source.path);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("linked")));
+    const QString outputs[] = {dir.filePath("linked/film.avi"), dir.filePath("out/../film.avi")};
+    for (const QString& output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        request.outputPath = output;
+        EXPECT_EQ(add({MessageAnswer::Yes}).outcome, Outcome::Refused);
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_EQ(messages.asked()[0].text, "Your source and target files have the same "
+                                            "names.\r\nPlease, use a different name for your "
+                                            "output!");
+        EXPECT_EQ(queue.rowCount(), 0);
+        EXPECT_TRUE(jobFiles().isEmpty());
+    }
+}
+
 TEST_F(Composition, ResetsTheToolSettingsAfterTheJobWhenAsked) {
     settings.storeCropping(8, 0, 8, 0, 640, 480);
     settings.storeAudioConversion({"CBR", "192"});

@@ -3,6 +3,8 @@
 #include "registry/Registry.h"
 #include "support/ScriptedMessages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,11 +41,41 @@ TEST(OutputChoice, RefusesTheSourceItselfAndPathsAJobCannotCarry) {
     messages.clear();
     EXPECT_EQ(acceptOutputChoice("/films/film_new.avi", "/films/film.avi", messages, settings),
               "/films/film_new.avi");
-    // Only an exact path is the same file; no source loaded compares with nothing.
+    // Another file is no source; no source loaded compares with nothing.
     EXPECT_EQ(acceptOutputChoice("/films/film.avi", "", messages, settings), "/films/film.avi");
     EXPECT_EQ(acceptOutputChoice("/film.avi", "/films/film.avi", messages, settings), "/film.avi");
     EXPECT_TRUE(messages.asked().isEmpty());
     EXPECT_EQ(settings.readString(key, "Initial Save directory", {}), "/");
+}
+
+TEST(OutputChoice, RefusesTheSourceThroughAnyPathThatLeadsToIt) {
+    QTemporaryDir dir;
+    Registry settings(RegistryRoot::CurrentUser, dir.filePath("HKEY_CURRENT_USER.reg"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("films/sub")));
+    QFile source(dir.filePath("films/film.avi"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(dir.filePath("films"), dir.filePath("linked")));
+
+    for (const QString& chosen :
+         {dir.filePath("linked/film.avi"), dir.filePath("films/sub/../film.avi")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        ScriptedMessages messages;
+        EXPECT_FALSE(acceptOutputChoice(chosen, source.fileName(), messages, settings));
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_EQ(messages.asked()[0].text, sameFileWarning(messages));
+    }
+    EXPECT_FALSE(settings.valueExists("Software\\Ombrel", "Initial Save directory"));
+}
+
+TEST(OutputChoice, AnOutputAlwaysEndsInAvi) {
+    const std::pair<QString, QString> cases[] = {
+        {"/films/film.avi", "/films/film.avi"},       {"/films/film.AVI", "/films/film.AVI"},
+        {"/films/film", "/films/film.avi"},           {"/films/film.mkv", "/films/film.mkv.avi"},
+        {"/films/film.avi.", "/films/film.avi..avi"}, {"/films/my avi", "/films/my avi.avi"},
+    };
+    for (const auto& [chosen, output] : cases) {
+        EXPECT_EQ(withAviExtension(chosen), output) << chosen.toStdString();
+    }
 }
 
 } // namespace

@@ -54,5 +54,41 @@ TEST(TargetSizeField, ReadsTheSizeInMegabytes) {
     EXPECT_EQ(targetSizeMegabytes("-5"), 0);
 }
 
+TEST(TargetSizeField, TakesPastedTextOnlyWhenTheFieldStaysASize) {
+    struct Case {
+        const char* name;
+        TargetSizeField before;
+        QString inserted;
+        std::optional<TargetSizeField> after;
+    };
+    const Case cases[] = {
+        {"digits at the caret", {"70", 2, 0}, "05", TargetSizeField{"7005", 4, 0}},
+        {"over the selection", {"700", 0, 3}, "1400", TargetSizeField{"1400", 4, 0}},
+        {"into a lone zero", {"0", 1, 0}, "35", TargetSizeField{"35", 2, 0}},
+        {"a zero into a lone zero", {"0", 0, 0}, "0", TargetSizeField{"0", 1, 0}},
+        {"more than four digits", {"70", 2, 0}, "123", std::nullopt},
+        {"a leading zero", {"700", 0, 0}, "0", std::nullopt},
+        {"zeros over the whole text", {"700", 0, 3}, "007", std::nullopt},
+        {"a letter", {"700", 3, 0}, "a", std::nullopt},
+        {"a space", {"7", 1, 0}, " 1", std::nullopt},
+        {"a minus sign", {"0", 1, 0}, "-5", std::nullopt},
+        {"non-ASCII digits", {"7", 1, 0}, QString::fromUtf8("\u0663"), std::nullopt},
+        {"nothing", {"700", 1, 0}, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(targetSizeInsert(c.before, c.inserted), c.after);
+    }
+}
+
+TEST(TargetSizeField, HoldsOnlyTextsWithoutALeadingZero) {
+    for (const char* text : {"", "0", "7", "700", "9999", "1000"}) {
+        EXPECT_TRUE(targetSizeTextAllowed(text)) << text;
+    }
+    for (const char* text : {"00", "07", "10000", "7a", " 7", "7.5", "-1"}) {
+        EXPECT_FALSE(targetSizeTextAllowed(text)) << text;
+    }
+}
+
 } // namespace
 } // namespace ombrel

@@ -4,6 +4,7 @@
 #include "gui/main/ControlNames.h"
 #include "gui/main/HintSwitch.h"
 #include "gui/main/InterfaceController.h"
+#include "gui/main/OutputController.h"
 #include "gui/main/Panels.h"
 #include "gui/main/SourceController.h"
 #include "gui/main/TrayController.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
                                  this);
     interface_ = new InterfaceController(*context_);
     source_ = new SourceController(*context_, *services_.files);
+    new OutputController(*context_, *services_.files);
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
     tray_ = new TrayController(*context_);
     connect(tray_, &TrayController::aboutRequested, this, &MainWindow::aboutRequested);

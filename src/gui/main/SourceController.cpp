@@ -6,6 +6,8 @@
 #include "gui/main/WindowContext.h"
 #include "i18n/Marker.h"
 #include "jobs/JobQueue.h"
+#include "jobs/OutputChoice.h"
+#include "jobs/SameFile.h"
 #include "jobs/ToolSettings.h"
 #include "platform/MessagesInfo.h"
 #include "shell/OpenFolders.h"
@@ -23,8 +25,6 @@ namespace ombrel {
 namespace {
 
 constexpr char oneDropOnlyText[] = NL_("You cannot drag and drop more than 1 file.");
-constexpr char sameNamesText[] = NL_("Your source and target files have the same names.\r\n"
-                                     "Please, use a different name for your output!");
 
 // Past this length a path field shows the path's end, where the file name is.
 constexpr int longPathLength = 64;
@@ -73,9 +73,8 @@ void SourceController::chooseSource() {
     request.filter = tr_("AVI Files (.*avi)") + QStringLiteral(" (*.avi)");
     const QString chosen = chooser_.choose(&context_.window(), request);
     if (!chosen.isEmpty()) {
-        if (!context_.outputPath().isEmpty() && chosen == context_.outputPath()) {
-            context_.messages().warning(
-                context_.messages().translate(QString::fromUtf8(sameNamesText)));
+        if (!context_.outputPath().isEmpty() && sameFile(chosen, context_.outputPath())) {
+            context_.messages().warning(sameFileWarning(context_.messages()));
         } else {
             openPath(chosen);
         }

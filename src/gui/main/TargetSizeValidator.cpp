@@ -1,0 +1,11 @@
+#include "gui/main/TargetSizeValidator.h"
+
+#include "jobs/TargetSizeField.h"
+
+namespace ombrel {
+
+QValidator::State TargetSizeValidator::validate(QString& input, int&) const {
+    return targetSizeTextAllowed(input) ? Acceptable : Invalid;
+}
+
+} // namespace ombrel

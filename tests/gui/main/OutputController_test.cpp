@@ -74,7 +74,6 @@ protected:
         control<QPushButton>(controls::saveAviButton)->click();
     }
     // A key as the window system delivers it to the focused list.
-    // A key as the window system delivers it to the focused list.
     void press(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = {}) {
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, key, modifiers, text);

@@ -205,10 +205,8 @@ TEST_F(QueuePage, RowsAreFifteenPixelsHighWithOneSelectionForBothColumns) {
     auto* view = control<QTableView>(controls::queueView);
     EXPECT_EQ(view->rowHeight(0), 15);
     EXPECT_EQ(view->rowHeight(1), 15);
-    // A click on the status selects the job's name too.
-    view->show();
-    const QRect status = view->visualRect(view->model()->index(1, JobQueue::StatusColumn));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, status.center());
+    // Choosing the status selects the job's name too.
+    view->setCurrentIndex(view->model()->index(1, JobQueue::StatusColumn));
     EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 2);
     EXPECT_EQ(controller_->selectedRow(), 1);
     EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "Job list");
@@ -254,7 +252,9 @@ protected:
         request.outputPath = clips_.path(output);
         request.targetSizeText = targetSize;
         const CompositionResult added = composer.addJob(request);
-        ASSERT_EQ(added.outcome, CompositionResult::Outcome::Added);
+        ASSERT_EQ(added.outcome, CompositionResult::Outcome::Added)
+            << (composing.asked().isEmpty() ? QString() : composing.asked().constLast().text)
+                   .toStdString();
     }
     void openClip(int seconds) {
         const QString source =

@@ -18,9 +18,10 @@ namespace ombrel {
 // speed; before the first pass the job stands at 0%, during the muxing at 100%.
 class JobProgressEstimate {
 public:
-    // The second pass's time per frame over the first's, measured with the program folder's
-    // programs on a 720x576 clip, for the first job of a program run.
-    static constexpr double defaultSecondPassRatio = 1.0;
+    // The second pass's time per frame over the first's for the first job of a program run: the
+    // program folder's programs on 60 s of 720x576 gave 2.1 to 3.5 (bench_queue), the middle
+    // taken.
+    static constexpr double defaultSecondPassRatio = 3.0;
 
     explicit JobProgressEstimate(double secondPassRatio = defaultSecondPassRatio);
 

@@ -36,6 +36,9 @@ void JobProgressEstimate::progress(const StageProgress& progress) {
     if (stage_ != progress.stage) {
         stageStarted(progress.stage);
     }
+    if (!current_.first) {
+        current_.startupMs = progress.stageElapsedMs;
+    }
     // A program that starts counting again (or another total) is measured from there.
     if (!current_.first || progress.framesDone < current_.last.framesDone ||
         progress.framesTotal != current_.first->framesTotal) {
@@ -127,14 +130,16 @@ std::optional<qint64> JobProgressEstimate::millisecondsLeft() const {
         return std::nullopt;
     }
     if (*stage_ == Stage::FirstPass) {
-        const double left = double(firstPass_->framesLeft()) * *s1 +
+        const double left = double(firstPass_->framesLeft()) * *s1 + double(firstPass_->startupMs) +
                             double(firstPass_->last.framesTotal) * ratio_ * *s1;
         return qint64(std::llround(left));
     }
-    const std::optional<double> s2 = secondPass_ ? secondPass_->msPerFrame() : std::nullopt;
-    const qint64 framesLeft =
-        secondPass_ ? secondPass_->framesLeft() : firstPass_->last.framesTotal;
-    return qint64(std::llround(double(framesLeft) * s2.value_or(ratio_ * *s1)));
+    if (!secondPass_) {
+        return qint64(std::llround(double(firstPass_->startupMs) +
+                                   double(firstPass_->last.framesTotal) * ratio_ * *s1));
+    }
+    const std::optional<double> s2 = secondPass_->msPerFrame();
+    return qint64(std::llround(double(secondPass_->framesLeft()) * s2.value_or(ratio_ * *s1)));
 }
 
 } // namespace ombrel

@@ -14,6 +14,9 @@ namespace ombrel {
 // a ratio learned from the last job whose passes both ran to their end. Once the second pass has
 // a speed of its own, that speed counts instead.
 //
+// A pass's program takes a while to come up before its first frame; the second pass is assumed
+// to need the first's.
+//
 // The copy stages around the passes (the extraction, the audio tools, the muxing) show their own
 // speed; before the first pass the job stands at 0%, during the muxing at 100%.
 class JobProgressEstimate {
@@ -48,6 +51,9 @@ private:
     struct Measure {
         std::optional<StageProgress> first;
         StageProgress last;
+        // From the stage's start to its first line: the program coming up, which the second
+        // pass needs as the first did.
+        qint64 startupMs = 0;
         // Milliseconds per frame between the first and the latest line.
         std::optional<double> msPerFrame() const;
         qint64 framesLeft() const;

@@ -83,20 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
                      12,
                      std::nullopt,
                      std::nullopt},
-        // 250 of 1000 frames at 10 ms: 2.5 s of 20 s done, 7.5 s + 10 s left.
+        // 250 of 1000 frames at 10 ms: 2.5 s of 20 s done, 7.5 s + 10 s left, and the 0.5 s the
+        // first pass took to come up, again for the second.
         EstimateCase{"FirstPassEvenRatio",
                      1.0,
                      {{Stage::FirstPass, 0, 1000, 500}, {Stage::FirstPass, 250, 1000, 3000}},
                      12,
                      100.0,
-                     17500},
-        // The second pass assumed 1.5 times slower: 2.5 s of 25 s, 7.5 s + 15 s left.
+                     18000},
+        // The second pass assumed 1.5 times slower: 2.5 s of 25 s, 7.5 s + 0.5 s + 15 s left.
         EstimateCase{"FirstPassSlowerSecond",
                      1.5,
                      {{Stage::FirstPass, 0, 1000, 500}, {Stage::FirstPass, 250, 1000, 3000}},
                      10,
                      100.0,
-                     22500},
+                     23000},
         // The second pass at its start, with no speed yet: the ratio's guess.
         EstimateCase{"SecondPassStart", 1.5,
                      after(wholeFirstPass, {{Stage::SecondPass, 0, 1000, 400}}), 40, std::nullopt,

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "gui/main/QueueController.h"
+#include "gui/main/WindowFocusKeeper.h"
 #include "jobs/JobComposer.h"
 #include "jobs/JobQueue.h"
 #include "jobs/ToolSettings.h"
@@ -9,9 +10,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <vector>
@@ -211,6 +214,47 @@ TEST_F(QueuePage, RowsAreFifteenPixelsHighWithOneSelectionForBothColumns) {
     EXPECT_EQ(controller_->selectedRow(), 1);
     EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "Job list");
     EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Status");
+}
+
+// The cells' cream, the status in maroon, a wide job name from the left edge.
+TEST_F(QueuePage, RowsAreDrawnCreamWithTheStatusInMaroon) {
+    createQueuePage();
+    const QString wide = QString(60, u'W');
+    queue().addWaitingJob(wide);
+    auto* view = control<QTableView>(controls::queueView);
+    view->resize(600, 120);
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect name = view->visualRect(view->model()->index(0, JobQueue::JobNameColumn));
+    const QRect status = view->visualRect(view->model()->index(0, JobQueue::StatusColumn));
+    const auto colours = [&](const QRect& rect) {
+        QSet<QRgb> found;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                found.insert(image.pixel(x, y) & 0xFFFFFF);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(QColor(image.pixel(status.right() - 1, status.top() + 1)).rgb() & 0xFFFFFF,
+              0xFFFBF0u);
+    EXPECT_TRUE(colours(status).contains(0x800000u));
+    EXPECT_FALSE(colours(name).contains(0x800000u));
+    // The name is wider than 220 pixels: its ink starts at the left edge, not centred.
+    const QRect start(name.left(), name.top(), 6, name.height());
+    EXPECT_GT(colours(start).size(), 1);
+}
+
+TEST_F(QueuePage, TheFocusKeeperNamesTheActiveWindowAndBringsItBack) {
+    createQueuePage();
+    WindowFocusKeeper keeper(window());
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_EQ(keeper.ownForegroundWindow(), &window());
+    keeper.bringApplicationToFront();
+    EXPECT_TRUE(window().isActiveWindow());
+    window().hide();
+    EXPECT_EQ(keeper.ownForegroundWindow(), nullptr);
 }
 
 // --- Start with no waiting row: the old-roll question ---

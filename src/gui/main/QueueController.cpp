@@ -106,7 +106,6 @@ QueueController::QueueController(WindowContext& context, NoticeCloser closeNotic
     columns_ = columns;
     view_->setModel(columns_);
     view_->setItemDelegate(new QueueDelegate(view_));
-    view_->setAlternatingRowColors(false);
     QHeaderView* rows = view_->verticalHeader();
     rows->setMinimumSectionSize(queue_drawing::rowHeight);
     rows->setDefaultSectionSize(queue_drawing::rowHeight);

@@ -183,8 +183,15 @@ int main(int argc, char** argv) {
         ownStalls.push_back(own);
         if (own > longestOwn) {
             longestOwn = own;
-            const std::optional<Stage> stage = context.pipeline().driver().runningStage();
-            longestDuring = stage ? QString::number(int(*stage)) : QStringLiteral("between stages");
+            const QStringList& lines = context.pipeline().driver().log().lines();
+            QString last;
+            for (qsizetype i = lines.size() - 1; i >= 0 && last.isEmpty(); --i) {
+                last = lines.at(i);
+            }
+            longestDuring =
+                QStringLiteral("%1 s after the first Start, the log's last line then \"%2\"")
+                    .arg(double(now) / 1e9, 0, 'f', 1)
+                    .arg(last);
         }
         lastTick = now;
         lastWait = waited;
@@ -254,8 +261,7 @@ int main(int argc, char** argv) {
     std::sort(stalls.begin(), stalls.end());
     std::sort(ownStalls.begin(), ownStalls.end());
     std::printf("%zu ticks of a 1 ms timer: longest stall as measured %.1f ms (99th percentile "
-                "%.2f ms); less waiting for a processor %.1f ms (99th percentile %.2f ms), during "
-                "stage %s\n",
+                "%.2f ms); less waiting for a processor %.1f ms (99th percentile %.2f ms), %s\n",
                 stalls.size(), longest, stalls.empty() ? 0 : stalls[stalls.size() * 99 / 100],
                 longestOwn, ownStalls.empty() ? 0 : ownStalls[ownStalls.size() * 99 / 100],
                 qPrintable(longestDuring));

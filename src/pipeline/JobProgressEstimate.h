@@ -22,9 +22,9 @@ namespace ombrel {
 class JobProgressEstimate {
 public:
     // The second pass's time per frame over the first's for the first job of a program run: the
-    // program folder's programs on 60 s of 720x576 gave 2.1 to 3.5 (bench_queue), the middle
-    // taken.
-    static constexpr double defaultSecondPassRatio = 3.0;
+    // program folder's programs on 60 s of 720x576 gave 3.2 to 3.6 on a quiet machine
+    // (bench_queue; 1.7 to 4.1 while other builds ran).
+    static constexpr double defaultSecondPassRatio = 3.4;
 
     explicit JobProgressEstimate(double secondPassRatio = defaultSecondPassRatio);
 

@@ -76,6 +76,7 @@ int main(int argc, char* argv[]) {
     services.translator = &translator;
     services.notices = &notices;
     services.shutDown = &shutDown;
+    services.closeNotice = [&] { notices.closeNotice(); };
     // While the tools are looked for, warnings stand over the wait window.
     services.wait.show = [&] { messages.setOwner(notices.showWait()); };
     services.wait.close = [&] {

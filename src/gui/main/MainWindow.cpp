@@ -6,6 +6,7 @@
 #include "gui/main/InterfaceController.h"
 #include "gui/main/OutputController.h"
 #include "gui/main/Panels.h"
+#include "gui/main/QueueController.h"
 #include "gui/main/SourceController.h"
 #include "gui/main/TrayController.h"
 #include "gui/main/WindowContext.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     host.shutDown = services_.shutDown;
     scriptEditor_ = std::make_unique<ScriptEditorWindow>(this);
     host.editor = scriptEditor_.get();
+    host.focus = &focus_;
     JobPipeline::Environment environment = JobPipeline::Environment::system();
     environment.jobsFolder = queue_->jobsFolder();
     pipeline_ = std::make_unique<JobPipeline>(host, environment, VdmPreferences());
@@ -94,6 +96,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     interface_ = new InterfaceController(*context_);
     source_ = new SourceController(*context_, *services_.files);
     new OutputController(*context_, *services_.files);
+    new QueueController(*context_, services_.closeNotice);
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
     tray_ = new TrayController(*context_);
     connect(tray_, &TrayController::aboutRequested, this, &MainWindow::aboutRequested);

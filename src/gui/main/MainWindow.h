@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/main/ToolsController.h"
+#include "gui/main/WindowFocusKeeper.h"
 #include "gui/main/WindowTexts.h"
 #include "gui/script/ScriptEditorWindow.h"
 #include "registry/Registry.h"
@@ -45,6 +46,8 @@ public:
         PipelineNotices* notices = nullptr;
         ShutDown* shutDown = nullptr;
         ToolsController::WaitWindow wait;
+        // "Start" closes the notice of the last queue.
+        std::function<void()> closeNotice;
     };
     explicit MainWindow(Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -78,6 +81,7 @@ private:
     // What the pipeline asks before each job: are the codec and the frame server still there?
     InstalledTools installedTools_;
     WindowTexts texts_;
+    WindowFocusKeeper focus_{*this};
     std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     std::unique_ptr<JobQueue> queue_;
     std::unique_ptr<JobPipeline> pipeline_;

@@ -2,6 +2,7 @@
 
 #include "gui/main/QueueController.h"
 #include "gui/main/WindowFocusKeeper.h"
+#include "gui/script/ScriptEditorWindow.h"
 #include "jobs/JobComposer.h"
 #include "jobs/JobQueue.h"
 #include "jobs/ToolSettings.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -282,7 +284,7 @@ TEST_F(QueuePage, StartWithNoWaitingRowAsksAndNoStartsNothing) {
 class QueueRun : public QueuePage {
 protected:
     // Composes a job of the clip into the queue, its output `output` in the clip folder.
-    void composeJob(const QString& output, const char* targetSize) {
+    void composeJob(const QString& output, const char* targetSize, bool editScript = false) {
         WindowContext& context = window().context();
         ToolSettings tools(context.settings());
         // Whatever composing asks (the size against the clip's length) is answered Yes.
@@ -295,6 +297,7 @@ protected:
         request.fps = "25.000";
         request.outputPath = clips_.path(output);
         request.targetSizeText = targetSize;
+        request.options.editAvs = editScript;
         const CompositionResult added = composer.addJob(request);
         ASSERT_EQ(added.outcome, CompositionResult::Outcome::Added)
             << (composing.asked().isEmpty() ? QString() : composing.asked().constLast().text)
@@ -367,6 +370,50 @@ TEST_F(QueueRun, StartRunsEveryJobAndSumsUpInTheNotice) {
     EXPECT_EQ(queue().statusAt(1), JobStatus::Done);
     EXPECT_TRUE(notices_.shown.constLast().contains("2 files recompressed"));
 }
+
+// "Edit avs script": the job waits in the window's script editor; however the editor closes, the
+// first pass starts once, and "Use" hands the edited script to it.
+struct EditorClose {
+    const char* name;
+    std::function<void(ScriptEditDialog&)> close;
+    bool edited;
+};
+
+class QueueEditor : public QueueRun, public testing::WithParamInterface<EditorClose> {};
+
+TEST_P(QueueEditor, EveryCloseOfTheEditorStartsTheFirstPassOnce) {
+    const EditorClose& c = GetParam();
+    createQueuePage();
+    openClip(2);
+    composeJob("edited_new.avi", "1", true);
+
+    control<QPushButton>(controls::startButton)->click();
+    ScriptEditDialog* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = window().findChild<ScriptEditDialog*>()) && editor->isVisible(); },
+        60000));
+    // The job waits for the editor, and is in progress meanwhile.
+    EXPECT_TRUE(window().context().jobInProgress());
+    editor->findChild<QPlainTextEdit*>(QStringLiteral("scriptMemo"))
+        ->appendPlainText(QStringLiteral("# edited in the window"));
+    c.close(*editor);
+
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(queue().statusAt(0), JobStatus::Done);
+    QFile log(clips_.path("edited_new_Ombrel.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("First pass finished.")), 1) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("# edited in the window")), c.edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, QueueEditor,
+    testing::Values(EditorClose{"Use", [](ScriptEditDialog& editor) { editor.use(); }, true},
+                    EditorClose{"Cancel", [](ScriptEditDialog& editor) { editor.reject(); }, false},
+                    EditorClose{"TitleBar", [](ScriptEditDialog& editor) { editor.close(); },
+                                false}),
+    [](const testing::TestParamInfo<EditorClose>& info) { return info.param.name; });
 
 struct AbortCase {
     const char* name;

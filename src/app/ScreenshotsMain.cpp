@@ -4,16 +4,21 @@
 //   ombrel-screenshots <folder> <sample.avi>
 
 #include "app/QuietServices.h"
+#include "gui/audio/AudioToolsWindow.h"
 #include "gui/main/ControlNames.h"
 #include "gui/main/MainWindow.h"
+#include "gui/main/WindowContext.h"
 #include "gui/notices/AlertWindow.h"
 #include "gui/notices/NoticeWindows.h"
 #include "gui/notices/WaitWindow.h"
 #include "gui/pictures/ProgramPictures.h"
+#include "gui/script/ScriptEditorWindow.h"
+#include "jobs/JobQueue.h"
 #include "pipeline/QueueSummary.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
@@ -58,6 +63,12 @@ int main(int argc, char* argv[]) {
     window.show();
     window.openHandedOver({arguments.at(2)});
 
+    // Two jobs in the queue, one of them done, for the queue page.
+    JobQueue& queue = window.context().queue();
+    queue.addWaitingJob(QStringLiteral("holiday_new"));
+    queue.setJobStatus(QStringLiteral("holiday_new"), JobStatus::Done);
+    queue.addWaitingJob(QStringLiteral("sample_new"));
+
     bool saved = true;
     auto* pages = window.findChild<QTabWidget*>(QString::fromLatin1(controls::jobsPages));
     const char* pageNames[] = {"source-output", "additions", "settings", "queue"};
@@ -75,5 +86,25 @@ int main(int argc, char* argv[]) {
     noticeWindows.closeNotice();
     saved &= save(*noticeWindows.showWait(), folder.filePath(QStringLiteral("wait.png")));
     noticeWindows.closeWait();
+
+    // The tool windows of the jobs pages.
+    AudioToolsWindow audio(window.context().settings(), folders::programFolder(),
+                           QStringLiteral("en"), &window);
+    audio.show();
+    saved &= save(audio, folder.filePath(QStringLiteral("audio-tools.png")));
+    audio.close();
+    const QString script = folder.filePath(QStringLiteral("script.avs"));
+    {
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write("LoadPlugin(\"/usr/lib/ombrel/Filters/VSFilter.dll\")\r\n"
+                   "DirectShowSource(\"/home/user/Videos/sample.avi\", fps=25.000, audio=false)\r\n"
+                   "LanczosResize(640,352)\r\n");
+    }
+    ScriptEditDialog editor(script, &window);
+    editor.show();
+    saved &= save(editor, folder.filePath(QStringLiteral("script-editor.png")));
+    editor.close();
+    QFile::remove(script);
     return saved ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -340,8 +341,17 @@ TEST_F(QueueRun, StartRunsEveryJobAndSumsUpInTheNotice) {
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(queue().statusAt(0), JobStatus::Done);
     EXPECT_EQ(queue().statusAt(1), JobStatus::Done);
-    EXPECT_TRUE(QFileInfo::exists(clips_.path("first_new.avi")));
-    EXPECT_TRUE(QFileInfo::exists(clips_.path("second_new.avi")));
+    // Each output is an XviD AVI of the whole clip.
+    for (const char* output : {"first_new.avi", "second_new.avi"}) {
+        QProcess probe;
+        probe.start("ffprobe",
+                    {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                     "stream=codec_name,codec_tag_string,nb_read_frames", "-of", "csv=p=0",
+                     clips_.path(output)});
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), "mpeg4,XVID,100")
+            << output;
+    }
     ASSERT_FALSE(notices_.shown.isEmpty());
     EXPECT_EQ(notices_.shown.constLast(), "    Ombrel finished all jobs!\n"
                                           " \n"

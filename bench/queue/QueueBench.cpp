@@ -24,6 +24,8 @@
 #include "support/ScriptedMessages.h"
 #include "support/SourceClips.h"
 
+#include "support/RunQueueWait.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,32 +54,6 @@ public:
 class QuietNotices : public PipelineNotices {
 public:
     void showNotice(const QString&) override {}
-};
-
-// The nanoseconds this thread has waited for a processor while it could run: on a busy machine
-// no code of the loop can help that time, so the loop's own stall is the lateness less it.
-class RunQueueWait {
-public:
-    RunQueueWait() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
-    ~RunQueueWait() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    long long nanoseconds() const {
-        char text[128];
-        const ssize_t length = fd_ >= 0 ? ::pread(fd_, text, sizeof text - 1, 0) : -1;
-        if (length <= 0) {
-            return 0;
-        }
-        text[length] = 0;
-        long long running = 0;
-        long long waiting = 0;
-        return std::sscanf(text, "%lld %lld", &running, &waiting) == 2 ? waiting : 0;
-    }
-
-private:
-    int fd_;
 };
 
 // The progress bar's reading at each progress event, with the wall clock.

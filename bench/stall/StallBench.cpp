@@ -19,6 +19,8 @@
 #include "support/ScriptedMessages.h"
 #include "support/SourceClips.h"
 
+#include "support/RunQueueWait.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,31 +38,6 @@ using namespace ombrel::bench;
 namespace {
 
 constexpr double targetMs = 50.0;
-
-// The nanoseconds this thread has waited for a processor while it could run.
-class RunQueueWait {
-public:
-    RunQueueWait() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
-    ~RunQueueWait() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    long long nanoseconds() const {
-        char text[128];
-        const ssize_t length = fd_ >= 0 ? ::pread(fd_, text, sizeof text - 1, 0) : -1;
-        if (length <= 0) {
-            return 0;
-        }
-        text[length] = 0;
-        long long running = 0;
-        long long waiting = 0;
-        return std::sscanf(text, "%lld %lld", &running, &waiting) == 2 ? waiting : 0;
-    }
-
-private:
-    int fd_;
-};
 
 struct Stall {
     double lateMs = 0;

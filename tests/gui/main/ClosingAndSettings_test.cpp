@@ -70,23 +70,11 @@ protected:
             clips_.generate("film.avi", testPicture(4) + QStringList{"-c:v", "mpeg4"});
         ASSERT_FALSE(source.isEmpty());
         window().openHandedOver({source});
-        WindowContext& context = window().context();
-        ToolSettings tools(context.settings());
-        // Whatever composing asks (the size against the clip's length) is answered Yes.
-        ScriptedMessages composing({}, MessageAnswer::Yes);
-        JobComposer composer(composing, tools, context.queue());
-        CompositionRequest request;
-        request.tools.vdmPath = context.tools().virtualDubMod.path;
-        request.tools.vdmVersion = context.tools().virtualDubMod.version;
-        request.source = context.source().properties();
-        request.fps = "25.000";
-        request.outputPath = clips_.path("film_new.avi");
-        request.targetSizeText = "1";
-        const CompositionResult added = composer.addJob(request);
+        const CompositionResult added = composeJob(clips_.path("film_new.avi"), "1");
         ASSERT_EQ(added.outcome, CompositionResult::Outcome::Added);
         messages_.clear();
-        context.pipeline().startJob(added.jobFile);
-        ASSERT_TRUE(context.jobInProgress());
+        window().context().pipeline().startJob(added.jobFile);
+        ASSERT_TRUE(window().context().jobInProgress());
     }
 
     ClipFolder clips_;

@@ -8,6 +8,8 @@
 #include "gui/main/MainWindow.h"
 #include "gui/main/WindowContext.h"
 #include "i18n/Translator.h"
+#include "jobs/JobComposer.h"
+#include "jobs/ToolSettings.h"
 #include "pipeline/PipelineNotices.h"
 #include "platform/ScopedEnvironment.h"
 #include "support/ScriptedMessages.h"
@@ -69,6 +71,25 @@ protected:
         return *window_;
     }
     MainWindow& window() { return *window_; }
+
+    // Composes a job of the loaded source into the window's queue, as "Add to queue" would with
+    // these choices; whatever composing asks (the size against the clip's length) is answered Yes.
+    CompositionResult composeJob(const QString& outputPath, const QString& targetSize,
+                                 bool editScript = false) {
+        WindowContext& context = window().context();
+        ToolSettings tools(context.settings());
+        ScriptedMessages composing({}, MessageAnswer::Yes);
+        JobComposer composer(composing, tools, context.queue());
+        CompositionRequest request;
+        request.tools.vdmPath = context.tools().virtualDubMod.path;
+        request.tools.vdmVersion = context.tools().virtualDubMod.version;
+        request.source = context.source().properties();
+        request.fps = QStringLiteral("25.000");
+        request.outputPath = outputPath;
+        request.targetSizeText = targetSize;
+        request.options.editAvs = editScript;
+        return composer.addJob(request);
+    }
 
     template <class T> T* control(const char* name) const {
         T* found = window_->findChild<T*>(QString::fromLatin1(name));

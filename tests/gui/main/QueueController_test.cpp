@@ -286,23 +286,9 @@ class QueueRun : public QueuePage {
 protected:
     // Composes a job of the clip into the queue, its output `output` in the clip folder.
     void composeJob(const QString& output, const char* targetSize, bool editScript = false) {
-        WindowContext& context = window().context();
-        ToolSettings tools(context.settings());
-        // Whatever composing asks (the size against the clip's length) is answered Yes.
-        ScriptedMessages composing({}, MessageAnswer::Yes);
-        JobComposer composer(composing, tools, context.queue());
-        CompositionRequest request;
-        request.tools.vdmPath = context.tools().virtualDubMod.path;
-        request.tools.vdmVersion = context.tools().virtualDubMod.version;
-        request.source = context.source().properties();
-        request.fps = "25.000";
-        request.outputPath = clips_.path(output);
-        request.targetSizeText = targetSize;
-        request.options.editAvs = editScript;
-        const CompositionResult added = composer.addJob(request);
-        ASSERT_EQ(added.outcome, CompositionResult::Outcome::Added)
-            << (composing.asked().isEmpty() ? QString() : composing.asked().constLast().text)
-                   .toStdString();
+        const CompositionResult added =
+            MainWindowTest::composeJob(clips_.path(output), targetSize, editScript);
+        ASSERT_EQ(added.outcome, CompositionResult::Outcome::Added);
     }
     void openClip(int seconds) {
         const QString source =

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLocale>
@@ -185,7 +186,8 @@ void MainWindow::openWaitingPaths() {
             QTimer::singleShot(modalWaitMs, this, &MainWindow::openWaitingPaths);
             break;
         }
-        const QString path = waitingPaths_.takeFirst();
+        // A job needs the whole path; a relative one is taken from this process's folder.
+        const QString path = QFileInfo(waitingPaths_.takeFirst()).absoluteFilePath();
         bringToFront();
         source_->openPath(path);
         queue_->deleteLeftoverJobFiles();

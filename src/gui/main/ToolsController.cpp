@@ -36,8 +36,12 @@ ToolsController::ToolsController(WindowContext& context, FileChooser& chooser, W
     connect(context.control<QPushButton>(controls::setVirtualDubModPathButton),
             &QPushButton::clicked, this, &ToolsController::choosePath);
     connect(&context, &WindowContext::toolsChanged, this, &ToolsController::showBoxes);
-    connect(&search_, &QFutureWatcher<QString>::finished, this,
-            [this] { virtualDubModFound(search_.isCanceled() ? QString() : search_.result()); });
+    connect(&search_, &QFutureWatcher<QString>::finished, this, [this] {
+        // Only the long search ends here; a quick find was shown at once.
+        if (searching_) {
+            virtualDubModFound(search_.isCanceled() ? QString() : search_.result());
+        }
+    });
 }
 
 ToolsController::~ToolsController() {
@@ -74,7 +78,6 @@ void ToolsController::virtualDubModFound(const QString& path) {
     if (wait_.close) {
         wait_.close();
     }
-    emit searchEnded();
 }
 
 void ToolsController::choosePath() {

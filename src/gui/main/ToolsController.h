@@ -31,9 +31,6 @@ public:
     // "Set path".
     void choosePath();
 
-signals:
-    void searchEnded();
-
 private:
     void showBoxes();
     void virtualDubModFound(const QString& path);

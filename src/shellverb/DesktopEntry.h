@@ -5,7 +5,8 @@
 
 namespace ombrel {
 
-// Writing the association as a desktop entry, after the Desktop Entry Specification.
+// Writing the association as a desktop entry: a file of "key=value" lines that launchers and file
+// managers read, whose values and Exec line have their own escaping, written out below.
 
 // A text as the value of a string key, escaped so that a reader gets it back: "\" doubled, tab,
 // line feed and carriage return as "\t", "\n", "\r", and blanks at either end as "\s" (a reader

@@ -1,7 +1,7 @@
 #pragma once
 
-// A reader of desktop entries written apart from the writer, after the Desktop Entry
-// Specification, the way a launcher reads them: the value of a string key is unescaped first,
+// A reader of desktop entries written apart from the writer, reading them the way a launcher
+// does: the value of a string key is unescaped first,
 // then the Exec value is split into arguments by its quoting rules, then field codes are expanded.
 // It is strict: whatever a launcher could read in two ways is no entry at all (nothing).
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // A reader of desktop entries written apart from the writer, reading them the way a launcher
-// does: the value of a string key is unescaped first,
-// then the Exec value is split into arguments by its quoting rules, then field codes are expanded.
+// does: the value of a string key is unescaped first, then the Exec value is split into
+// arguments by its quoting rules, then field codes are expanded.
 // It is strict: whatever a launcher could read in two ways is no entry at all (nothing).
 
 #include <QByteArray>

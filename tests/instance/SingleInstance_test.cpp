@@ -3,6 +3,8 @@
 #include "instance/HandOver.h"
 #include "platform/ScopedEnvironment.h"
 
+#include "support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -43,23 +45,7 @@ QCoreApplication& application() {
     return *app;
 }
 
-// Runs the event loop (this process may be the first instance) until `done` or the time is up.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() >= timeoutMs) {
-            loop.quit();
-        }
-    });
-    tick.start(5);
-    if (!done()) {
-        loop.exec();
-    }
-    return done();
-}
+using test::waitUntil;
 
 // One start of instance_peer: its outcome line and, as first instance, what it was handed.
 class Peer {

@@ -2,6 +2,8 @@
 
 #include "platform/CommandLine.h"
 
+#include "support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,24 +33,7 @@ QCoreApplication& application() {
     return *app;
 }
 
-// Runs the event loop until `done` holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    application();
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() >= timeoutMs) {
-            loop.quit();
-        }
-    });
-    tick.start(5);
-    if (!done()) {
-        loop.exec();
-    }
-    return done();
-}
+using test::waitUntil;
 
 // Everything a component reports, in the order it came.
 struct Recorder {

@@ -14,44 +14,30 @@ namespace ombrel {
 
 namespace {
 
-QPushButton* button(WindowTexts& texts, const char* name, const char* caption, const char* hint) {
-    auto* control = named<QPushButton>(name);
-    texts.caption(control, caption);
-    if (hint) {
-        texts.hint(control, hint);
-    }
-    return control;
-}
-
-QGroupBox* box(WindowTexts& texts, const char* name, const char* title) {
-    auto* group = named<QGroupBox>(name);
-    texts.title(group, title);
-    return group;
-}
-
 QGroupBox* resolutionBox(WindowTexts& texts) {
-    QGroupBox* group = box(texts, controls::resolutionBox, NL_("Resolution"));
+    QGroupBox* group = titledBox(texts, controls::resolutionBox, NL_("Resolution"));
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(button(texts, controls::croppingButton, NL_("Cropping"),
-                             NL_("Here you can crop your source image.")));
-    layout->addWidget(button(texts, controls::resizingButton, NL_("Resizing"),
-                             NL_("Here you can change the resolution of the source image.")));
+    layout->addWidget(captionedButton(texts, controls::croppingButton, NL_("Cropping"),
+                                      NL_("Here you can crop your source image.")));
+    layout->addWidget(
+        captionedButton(texts, controls::resizingButton, NL_("Resizing"),
+                        NL_("Here you can change the resolution of the source image.")));
     return group;
 }
 
 QGroupBox* audioBox(WindowTexts& texts) {
-    QGroupBox* group = box(texts, controls::audioBox, NL_("Audio"));
+    QGroupBox* group = titledBox(texts, controls::audioBox, NL_("Audio"));
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(
-        button(texts, controls::audioConversionButton, NL_("Audio conversion"),
-               NL_("Here you can covnvert or reencode your audio stream(s).\n\rAvailable only "
-                   "for ac3 and mp3 audio formats.")));
+    layout->addWidget(captionedButton(
+        texts, controls::audioConversionButton, NL_("Audio conversion"),
+        NL_("Here you can covnvert or reencode your audio stream(s).\n\rAvailable only "
+            "for ac3 and mp3 audio formats.")));
     layout->addStretch(1);
     return group;
 }
 
 QGroupBox* bordersBox(WindowTexts& texts) {
-    QGroupBox* group = box(texts, controls::bordersBox, NL_("Black Borders"));
+    QGroupBox* group = titledBox(texts, controls::bordersBox, NL_("Black Borders"));
     auto* enable = named<QCheckBox>(controls::bordersCheckBox);
     texts.caption(enable, NL_("Enable/disable"));
     texts.hint(enable, NL_("Checking this option you can add black borders at the bottom and at "
@@ -78,7 +64,7 @@ struct FileAdditionNames {
 };
 
 QGroupBox* fileAdditionBox(WindowTexts& texts, const FileAdditionNames& names) {
-    QGroupBox* group = box(texts, names.box, names.title);
+    QGroupBox* group = titledBox(texts, names.box, names.title);
     auto* enable = named<QCheckBox>(names.checkBox);
     texts.caption(enable, NL_("Enable/disable"));
     texts.hint(enable, names.checkHint);
@@ -86,9 +72,9 @@ QGroupBox* fileAdditionBox(WindowTexts& texts, const FileAdditionNames& names) {
     field->setReadOnly(true);
     auto* layout = new QGridLayout(group);
     layout->addWidget(enable, 0, 0);
-    layout->addWidget(button(texts, names.load, names.loadCaption, names.loadHint), 0, 1);
-    layout->addWidget(button(texts, names.settings, names.settingsCaption, names.settingsHint), 0,
-                      2);
+    layout->addWidget(captionedButton(texts, names.load, names.loadCaption, names.loadHint), 0, 1);
+    layout->addWidget(
+        captionedButton(texts, names.settings, names.settingsCaption, names.settingsHint), 0, 2);
     layout->addWidget(field, 1, 0, 1, 3);
     layout->setColumnStretch(0, 1);
     return group;

@@ -35,8 +35,7 @@ QLineEdit* readOnlyField(const char* name) {
 
 // A tool's box: its picture beside the "Status" and "Version" fields.
 QGroupBox* toolBox(WindowTexts& texts, const ToolBoxNames& names, QGridLayout*& grid) {
-    auto* box = named<QGroupBox>(names.box);
-    texts.title(box, names.title);
+    auto* box = titledBox(texts, names.box, names.title);
     auto* picture = named<QLabel>(names.picture);
     picture->setFixedSize(48, 48);
     picture->setAlignment(Qt::AlignCenter);
@@ -63,8 +62,8 @@ QGroupBox* toolBox(WindowTexts& texts, const ToolBoxNames& names, QGridLayout*& 
 } // namespace
 
 QGroupBox* buildApplicationsControlPanel(WindowTexts& texts) {
-    auto* panel = named<QGroupBox>(controls::applicationsControlPanel);
-    texts.title(panel, NL_("Applications control panel"));
+    auto* panel =
+        titledBox(texts, controls::applicationsControlPanel, NL_("Applications control panel"));
 
     QGridLayout* virtualDubModGrid = nullptr;
     QGroupBox* virtualDubMod = toolBox(
@@ -76,9 +75,9 @@ QGroupBox* buildApplicationsControlPanel(WindowTexts& texts) {
         virtualDubModGrid);
     auto* path = named<QLineEdit>(controls::virtualDubModPathField);
     path->setReadOnly(true);
-    auto* setPath = named<QPushButton>(controls::setVirtualDubModPathButton);
-    texts.caption(setPath, NL_("Set path"));
-    texts.hint(setPath, NL_("You can set the path to your VirtualDubMod that will be used to "
+    auto* setPath =
+        captionedButton(texts, controls::setVirtualDubModPathButton, NL_("Set path"),
+                        NL_("You can set the path to your VirtualDubMod that will be used to "
                             "recompression."));
     virtualDubModGrid->setRowStretch(4, 0);
     virtualDubModGrid->addWidget(path, 4, 0, 1, 2);
@@ -98,9 +97,8 @@ QGroupBox* buildApplicationsControlPanel(WindowTexts& texts) {
          controls::aviSynthStatusField, controls::aviSynthVersionField},
         unused);
 
-    auto* about = named<QPushButton>(controls::aboutButton);
-    texts.caption(about, NL_("About..."));
-    texts.hint(about, NL_("About Ombrel (author, homepage, thanks etc.)."));
+    auto* about = captionedButton(texts, controls::aboutButton, NL_("About..."),
+                                  NL_("About Ombrel (author, homepage, thanks etc.)."));
 
     auto* layout = new QGridLayout(panel);
     layout->addWidget(virtualDubMod, 0, 0, 2, 1);

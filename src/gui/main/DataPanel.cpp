@@ -54,8 +54,7 @@ QFormLayout* fieldsLayout() {
 } // namespace
 
 QGroupBox* buildDataPanel(WindowTexts& texts) {
-    auto* panel = named<QGroupBox>(controls::dataPanel);
-    texts.title(panel, NL_("Data"));
+    auto* panel = titledBox(texts, controls::dataPanel, NL_("Data"));
 
     auto* title = named<QLabel>(controls::dataTitleField);
     title->setAlignment(Qt::AlignCenter);
@@ -73,12 +72,10 @@ QGroupBox* buildDataPanel(WindowTexts& texts) {
     addRow(video, texts, NL_("MPEG-4 codec:"), controls::codecField);
     addRow(video, texts, NL_("Bitrate:"), controls::videoBitrateField);
 
-    auto* firstAudio = named<QPushButton>(controls::firstAudioButton);
-    texts.caption(firstAudio, NL_("1st audio"));
-    texts.hint(firstAudio, NL_("Click to see 1st audio stream properties."));
-    auto* secondAudio = named<QPushButton>(controls::secondAudioButton);
-    texts.caption(secondAudio, NL_("2nd audio"));
-    texts.hint(secondAudio, NL_("Click to see 2nd audio stream properties."));
+    auto* firstAudio = captionedButton(texts, controls::firstAudioButton, NL_("1st audio"),
+                                       NL_("Click to see 1st audio stream properties."));
+    auto* secondAudio = captionedButton(texts, controls::secondAudioButton, NL_("2nd audio"),
+                                        NL_("Click to see 2nd audio stream properties."));
     for (QPushButton* button : {firstAudio, secondAudio}) {
         button->setCheckable(true);
         button->hide();

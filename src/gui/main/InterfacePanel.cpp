@@ -13,8 +13,7 @@
 namespace ombrel {
 
 QGroupBox* buildInterfacePanel(WindowTexts& texts) {
-    auto* panel = named<QGroupBox>(controls::interfacePanel);
-    texts.title(panel, NL_("Interface"));
+    auto* panel = titledBox(texts, controls::interfacePanel, NL_("Interface"));
 
     auto* languageLabel = named<QLabel>(controls::languageLabel);
     texts.caption(languageLabel, NL_("Language"));
@@ -34,9 +33,9 @@ QGroupBox* buildInterfacePanel(WindowTexts& texts) {
                            "adding job to the queue."));
     // Its caption and hint follow the association's state; until its owner knows the state the
     // button offers to associate.
-    auto* association = named<QPushButton>(controls::associationButton);
-    texts.caption(association, NL_("Associate with AVI file"));
-    texts.hint(association, NL_("Creates a new action in right-click context menu for AVI files."));
+    auto* association =
+        captionedButton(texts, controls::associationButton, NL_("Associate with AVI file"),
+                        NL_("Creates a new action in right-click context menu for AVI files."));
 
     auto* layout = new QGridLayout(panel);
     layout->addWidget(languageLabel, 0, 0);

@@ -10,8 +10,7 @@
 namespace ombrel {
 
 QGroupBox* buildJobsControlPanel(WindowTexts& texts) {
-    auto* panel = named<QGroupBox>(controls::jobsControlPanel);
-    texts.title(panel, NL_("Jobs control panel"));
+    auto* panel = titledBox(texts, controls::jobsControlPanel, NL_("Jobs control panel"));
     auto* pages = named<QTabWidget>(controls::jobsPages, panel);
     pages->addTab(buildSourceOutputPage(texts), QString());
     pages->addTab(buildAdditionsPage(texts), QString());

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QGroupBox;
+class QPushButton;
 
 namespace ombrel {
 
@@ -25,5 +26,11 @@ template <class T> T* named(const char* objectName, QWidget* parent = nullptr) {
     control->setObjectName(QString::fromLatin1(objectName));
     return control;
 }
+
+// A button with its translated caption and, when given, its hint.
+QPushButton* captionedButton(WindowTexts& texts, const char* objectName, const char* caption,
+                             const char* hint = nullptr);
+// A group box with its translated title.
+QGroupBox* titledBox(WindowTexts& texts, const char* objectName, const char* title);
 
 } // namespace ombrel

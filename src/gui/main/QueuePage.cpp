@@ -15,13 +15,6 @@ namespace ombrel {
 
 namespace {
 
-QPushButton* button(WindowTexts& texts, const char* name, const char* caption, const char* hint) {
-    auto* control = named<QPushButton>(name);
-    texts.caption(control, caption);
-    texts.hint(control, hint);
-    return control;
-}
-
 // The "Job list" and "Status" columns of the queue model, selected by whole rows.
 QTableView* queueView() {
     auto* view = named<QTableView>(controls::queueView);
@@ -51,29 +44,30 @@ QWidget* buildQueuePage(WindowTexts& texts) {
     texts.hint(shutDown, NL_("After all works your sytem will be shut down."));
 
     auto* layout = new QGridLayout(page);
-    layout->addWidget(button(texts, controls::previewButton, NL_("Preview"),
-                             NL_("Click to show the preview of your AVI with all new settings.")),
-                      0, 0);
-    layout->addWidget(button(texts, controls::addToQueueButton, NL_("Add to queue"),
-                             NL_("Click to add your job to the job list below.")),
+    layout->addWidget(
+        captionedButton(texts, controls::previewButton, NL_("Preview"),
+                        NL_("Click to show the preview of your AVI with all new settings.")),
+        0, 0);
+    layout->addWidget(captionedButton(texts, controls::addToQueueButton, NL_("Add to queue"),
+                                      NL_("Click to add your job to the job list below.")),
                       0, 1);
     layout->addWidget(queueView(), 1, 0, 5, 3);
-    layout->addWidget(
-        button(texts, controls::moveJobUpButton, NL_("Up"), NL_("Click to move your job up.")), 1,
-        3);
-    layout->addWidget(button(texts, controls::moveJobDownButton, NL_("Down"),
-                             NL_("Click to move your job down.")),
+    layout->addWidget(captionedButton(texts, controls::moveJobUpButton, NL_("Up"),
+                                      NL_("Click to move your job up.")),
+                      1, 3);
+    layout->addWidget(captionedButton(texts, controls::moveJobDownButton, NL_("Down"),
+                                      NL_("Click to move your job down.")),
                       2, 3);
-    layout->addWidget(button(texts, controls::deleteJobButton, NL_("Delete"),
-                             NL_("Click to delete selected job.")),
+    layout->addWidget(captionedButton(texts, controls::deleteJobButton, NL_("Delete"),
+                                      NL_("Click to delete selected job.")),
                       3, 3);
     layout->addWidget(progressBar, 6, 0, 1, 3);
     layout->addWidget(progressText, 7, 0, 1, 4);
-    layout->addWidget(button(texts, controls::startButton, NL_("Start"),
-                             NL_("Click to start the recompression.")),
+    layout->addWidget(captionedButton(texts, controls::startButton, NL_("Start"),
+                                      NL_("Click to start the recompression.")),
                       8, 0);
-    layout->addWidget(button(texts, controls::stopButton, NL_("Stop"),
-                             NL_("Click to break all running precesses.")),
+    layout->addWidget(captionedButton(texts, controls::stopButton, NL_("Stop"),
+                                      NL_("Click to break all running precesses.")),
                       8, 1);
     layout->addWidget(shutDown, 8, 2, 1, 2);
     layout->setColumnStretch(2, 1);

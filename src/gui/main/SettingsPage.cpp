@@ -40,8 +40,7 @@ const JobOption jobOptions[] = {
 
 QWidget* buildSettingsPage(WindowTexts& texts) {
     auto* page = named<QWidget>(controls::settingsPage);
-    auto* box = named<QGroupBox>(controls::jobSettingsBox);
-    texts.title(box, NL_("Job settings"));
+    auto* box = titledBox(texts, controls::jobSettingsBox, NL_("Job settings"));
 
     auto* priorityLabel = named<QLabel>(controls::priorityLabel);
     texts.caption(priorityLabel, NL_("Process priority"));

@@ -22,11 +22,9 @@ QLineEdit* pathField(const char* name) {
 }
 
 QGroupBox* sourceFileBox(WindowTexts& texts) {
-    auto* box = named<QGroupBox>(controls::sourceFileBox);
-    texts.title(box, NL_("Source file"));
-    auto* open = named<QPushButton>(controls::openAviButton);
-    texts.caption(open, NL_("Open AVI"));
-    texts.hint(open, NL_("Click to open your input AVI file."));
+    auto* box = titledBox(texts, controls::sourceFileBox, NL_("Source file"));
+    auto* open = captionedButton(texts, controls::openAviButton, NL_("Open AVI"),
+                                 NL_("Click to open your input AVI file."));
     auto* layout = new QHBoxLayout(box);
     layout->addWidget(open);
     layout->addWidget(pathField(controls::sourcePathField), 1);
@@ -34,11 +32,10 @@ QGroupBox* sourceFileBox(WindowTexts& texts) {
 }
 
 QGroupBox* outputFileBox(WindowTexts& texts) {
-    auto* box = named<QGroupBox>(controls::outputFileBox);
-    texts.title(box, NL_("Output file"));
-    auto* save = named<QPushButton>(controls::saveAviButton);
-    texts.caption(save, NL_("Save AVI"));
-    texts.hint(save, NL_("Click to set the name for your new AVI file and show where to save it."));
+    auto* box = titledBox(texts, controls::outputFileBox, NL_("Output file"));
+    auto* save = captionedButton(
+        texts, controls::saveAviButton, NL_("Save AVI"),
+        NL_("Click to set the name for your new AVI file and show where to save it."));
 
     auto* sizeLabel = named<QLabel>(controls::targetSizeLabel);
     texts.caption(sizeLabel, NL_("New AVI size ="));

@@ -60,7 +60,6 @@ SourceController::SourceController(WindowContext& context, FileChooser& chooser)
     connect(second, &QPushButton::clicked, this, [this] { showAudioStream(1); });
 
     connect(&context, &WindowContext::sourceChanged, this, &SourceController::showSource);
-    connect(&context, &WindowContext::outputChanged, this, &SourceController::updateButtons);
     connect(&context, &WindowContext::toolsChanged, this, &SourceController::updateButtons);
     connect(&context, &WindowContext::languageChanged, this, &SourceController::showCodecName);
 }
@@ -178,9 +177,8 @@ void SourceController::clearPanel() {
     context_.control<QPushButton>(controls::firstAudioButton)->hide();
     context_.control<QPushButton>(controls::secondAudioButton)->hide();
     showAudioStream(0);
-    for (const char* name :
-         {controls::previewButton, controls::addToQueueButton, controls::croppingButton,
-          controls::resizingButton, controls::audioConversionButton}) {
+    for (const char* name : {controls::previewButton, controls::croppingButton,
+                             controls::resizingButton, controls::audioConversionButton}) {
         context_.control<QPushButton>(name)->setEnabled(false);
     }
 }
@@ -214,8 +212,6 @@ void SourceController::updateButtons() {
         return;
     }
     context_.control<QPushButton>(controls::previewButton)->setEnabled(true);
-    context_.control<QPushButton>(controls::addToQueueButton)
-        ->setEnabled(context_.addToQueueAllowed());
     const bool pictureTools = context_.tools().avisynth.status != QLatin1String("N/A");
     context_.control<QPushButton>(controls::croppingButton)->setEnabled(pictureTools);
     context_.control<QPushButton>(controls::resizingButton)->setEnabled(pictureTools);

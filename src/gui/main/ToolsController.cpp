@@ -51,25 +51,23 @@ ToolsController::~ToolsController() {
 }
 
 void ToolsController::detect() {
-    DetectedTools tools;
-    bool waitShown = false;
+    bool longSearch = false;
     search_.setFuture(findVirtualDubModInBackground(
-        context_.settings(), VirtualDubModSearchFolders::system(), [this, &waitShown] {
-            waitShown = true;
+        context_.settings(), VirtualDubModSearchFolders::system(), [this, &longSearch] {
+            longSearch = true;
             searching_ = true;
             if (wait_.show) {
                 wait_.show();
             }
         }));
+    DetectedTools tools;
     tools.xvid = detectXvidBox(context_.messages());
     tools.avisynth = detectAviSynthBox(context_.messages());
-    tools.virtualDubMod = context_.tools().virtualDubMod;
+    // Found at once (or not at all) without the long search, it is shown with the others; else
+    // its box stays as it is until the search ends (which a warning box above may have seen).
+    tools.virtualDubMod =
+        longSearch ? context_.tools().virtualDubMod : virtualDubModBox(search_.result());
     context_.setTools(tools);
-    if (!waitShown) {
-        // Found at once (or not at all) without the long search: no need to wait for the event.
-        search_.waitForFinished();
-        virtualDubModFound(search_.result());
-    }
 }
 
 void ToolsController::virtualDubModFound(const QString& path) {

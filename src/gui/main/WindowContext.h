@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/ToolPreview.h"
 #include "source/LoadedSource.h"
 #include "tools/ToolDetection.h"
 
@@ -71,6 +72,15 @@ public:
     void setTools(const DetectedTools& tools);
     void setVirtualDubModBox(const ToolBox& box);
 
+    // The preview command: the main window's "Preview" and every tool window's own "Preview" run
+    // it, a tool passing its live values. Nothing happens until the preview area has set it.
+    void setPreviewRunner(PreviewRunner runner) { previewRunner_ = std::move(runner); }
+    void runPreview(const ToolPreview& tool = {}) const {
+        if (previewRunner_) {
+            previewRunner_(tool);
+        }
+    }
+
 signals:
     // A source was loaded, or the loaded one cleared.
     void sourceChanged();
@@ -84,6 +94,7 @@ private:
     LoadedSource source_;
     QString outputPath_;
     DetectedTools tools_;
+    PreviewRunner previewRunner_;
 };
 
 } // namespace ombrel

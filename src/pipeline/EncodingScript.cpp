@@ -3,17 +3,13 @@
 #include "jobs/JobFile.h"
 #include "picture/Borders.h"
 #include "picture/Mod4Fix.h"
+#include "picture/ScriptPath.h"
 
 #include <QFileInfo>
 
 namespace ombrel {
 
 namespace {
-
-// A path inside a script string: a double quote would end the string and a line break the line.
-bool scriptCanCarry(const QString& text) {
-    return !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r');
-}
 
 QString extensionOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
@@ -84,7 +80,7 @@ EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString&
     EncodingScript script;
     for (const auto& [what, path] : {std::pair{"program folder", exe}, std::pair{"video", video},
                                      std::pair{"subtitles", hasSubtitles ? subs : QString()}}) {
-        if (!scriptCanCarry(path)) {
+        if (!quotedScriptPath(path)) {
             script.problem = QStringLiteral("The %1 path holds a double quote or a line break, "
                                             "which an AviSynth script cannot carry: %2")
                                  .arg(QLatin1String(what), path);

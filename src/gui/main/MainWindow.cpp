@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "gui/audio/AudioToolsWindow.h"
+#include "gui/main/AssociationController.h"
 #include "gui/main/ControlNames.h"
 #include "gui/main/HintSwitch.h"
 #include "gui/main/InterfaceController.h"
@@ -100,6 +101,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     new QueueController(*context_, services_.closeNotice);
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
     tray_ = new TrayController(*context_);
+    new AssociationController(*context_, programAssociationRequest());
     connect(tray_, &TrayController::aboutRequested, this, &MainWindow::aboutRequested);
     connect(context_->control<QPushButton>(controls::aboutButton), &QPushButton::clicked, this,
             &MainWindow::aboutRequested);

@@ -8,6 +8,10 @@
 #                     clip with ombrel-cli instead)
 #   ./do screenshots  setup, build the programs, render every window with the sample clip under
 #                     Xvfb at scale 1 and 2 into build/screenshots/
+#   ./do package      setup, build the programs for /usr and make the Debian package
+#                     build-package/ombrel_<version>_<arch>.deb, checked by lintian
+#   ./do package-check  as root: install that package, re-encode the sample clip with the
+#                     installed ombrel-cli, remove the package and check nothing of it is left
 #   ./do format       format every source with clang-format
 #   ./do fuzz         install clang, build the libFuzzer targets into build-fuzz/
 set -euo pipefail
@@ -115,6 +119,45 @@ run)
     fi
     echo "No display: re-encoding the sample clip with ombrel-cli instead of starting the window."
     exec build/ombrel-cli encode "$sample" --size 5 --output build/sample/sample_new.avi --yes
+    ;;
+package)
+    setup
+    PACKAGES=(dpkg-dev fakeroot lintian file)
+    setup
+    configure_and_build build-package -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr
+    rm -f build-package/ombrel_*.deb
+    (cd build-package && cpack -G DEB)
+    deb=$(ls build-package/ombrel_*.deb)
+    lintian --fail-on error,warning --suppress-tags-from-file data/lintian-exceptions "$deb"
+    echo "$deb"
+    ;;
+package-check)
+    deb=$(ls build-package/ombrel_*.deb 2>/dev/null) || {
+        echo "No package yet: run ./do package first." >&2
+        exit 1
+    }
+    sample=$(sample_clip)
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
+    installed=$(dpkg-query -L ombrel)
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache \
+        /usr/bin/ombrel-cli encode "$sample" --size 5 --output "$work/sample_new.avi" --yes
+    ffprobe -v error -show_entries stream=codec_tag_string -of csv=p=0 "$work/sample_new.avi"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq ombrel
+    left=0
+    while IFS= read -r path; do
+        # Folders the package shares with others (/usr/bin, /usr/share/...) stay; its own go.
+        if [ -d "$path" ] && [[ "$path" != /usr/lib/ombrel* && "$path" != /usr/share/doc/ombrel ]]; then
+            continue
+        fi
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            echo "left behind: $path"
+            left=1
+        fi
+    done <<<"$installed"
+    [ "$left" -eq 0 ] && echo "The package installed, re-encoded the sample and left nothing behind."
+    exit "$left"
     ;;
 screenshots)
     setup

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "gui/main/ToolsController.h"
+
 #include "gui/main/WindowFocusKeeper.h"
 #include "gui/main/WindowTexts.h"
 #include "gui/script/ScriptEditorWindow.h"
 #include "registry/Registry.h"
 #include "tools/ToolDetection.h"
+#include <QUrl>
 
 #include <QPointer>
 #include <QStringList>
@@ -24,6 +26,7 @@ class PipelineNotices;
 class ShutDown;
 class SourceController;
 class TrayController;
+class UpdateController;
 class WindowContext;
 namespace i18n {
 class Translator;
@@ -48,6 +51,8 @@ public:
         ToolsController::WaitWindow wait;
         // "Start" closes the notice of the last queue.
         std::function<void()> closeNotice;
+        // Opens a web page or a document; the desktop's handler when empty.
+        std::function<void(const QUrl&)> openUrl;
     };
     explicit MainWindow(Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -75,6 +80,8 @@ private:
     void openWaitingPaths();
     void bringToFront();
     void saveSettings();
+    void showAbout();
+    QString ownVersion() const;
 
     Services services_;
     Registry settings_;
@@ -91,6 +98,7 @@ private:
     ToolsController* tools_ = nullptr;
     InterfaceController* interface_ = nullptr;
     TrayController* tray_ = nullptr;
+    UpdateController* updates_ = nullptr;
     QStringList waitingPaths_;
     bool openingPaths_ = false;
 };

@@ -243,7 +243,7 @@ QString MainWindow::ownVersion() const {
     return FileVersionInfo(QApplication::applicationFilePath()).productVersion();
 }
 
-void MainWindow::showAbout() {
+AboutWindow* MainWindow::showAbout() {
     AboutContext about;
     about.version = ownVersion();
     about.languageCode = context_->translator().language();
@@ -255,7 +255,7 @@ void MainWindow::showAbout() {
         about.languages.append({languages->itemText(i), languages->itemData(i).toString()});
     }
     about.open = services_.openUrl;
-    openModal(new AboutWindow(std::move(about), this));
+    return openModal(new AboutWindow(std::move(about), this));
 }
 
 void MainWindow::changeEvent(QEvent* event) {

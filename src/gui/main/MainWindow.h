@@ -25,6 +25,7 @@ class MessagesInfo;
 class PipelineNotices;
 class ShutDown;
 class SourceController;
+class AboutWindow;
 class TrayController;
 class UpdateController;
 class WindowContext;
@@ -64,6 +65,9 @@ public:
     // comes to the front and the file is analysed as the source. Paths that arrive while a modal
     // window is open wait until it closes, then open in order.
     void openHandedOver(const QStringList& paths);
+    // "About..." (button and tray menu): the About window, modal to the program; it frees itself
+    // when it closes.
+    AboutWindow* showAbout();
 
 signals:
     void aboutRequested();
@@ -80,7 +84,6 @@ private:
     void openWaitingPaths();
     void bringToFront();
     void saveSettings();
-    void showAbout();
     QString ownVersion() const;
 
     Services services_;

@@ -1,12 +1,8 @@
 #include "picture/ResizeArrows.h"
 
-#include <cmath>
+#include "platform/Round.h"
 
 namespace ombrel {
-
-long long roundHalfEven(double value) {
-    return std::llrint(value); // the default rounding mode rounds halves to even
-}
 
 namespace {
 
@@ -36,7 +32,7 @@ std::optional<ResizeFields> pressResizeArrow(const ResizeFields& fields, ResizeF
             if (up ? fields.height == kMostHeight : fields.height == kLeastHeight) {
                 return std::nullopt;
             }
-            const long long height = roundHalfEven(moved / frameRatio / 2) * 2;
+            const long long height = Round(moved / frameRatio / 2) * 2;
             if (!heightInRange(height)) {
                 return std::nullopt;
             }
@@ -57,7 +53,7 @@ std::optional<ResizeFields> pressResizeArrow(const ResizeFields& fields, ResizeF
         if (up ? fields.width == kMostWidth : fields.width == kLeastWidth) {
             return std::nullopt;
         }
-        const long long width = roundHalfEven(frameRatio * moved / 4) * 4;
+        const long long width = Round(frameRatio * moved / 4) * 4;
         if (!widthInRange(width)) {
             return std::nullopt;
         }

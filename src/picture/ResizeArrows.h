@@ -27,7 +27,4 @@ enum class ResizeField { Width, Height };
 std::optional<ResizeFields> pressResizeArrow(const ResizeFields& fields, ResizeField field, bool up,
                                              bool keepRatio, double frameRatio);
 
-// Round to the nearest integer, halves to the even neighbour.
-long long roundHalfEven(double value);
-
 } // namespace ombrel

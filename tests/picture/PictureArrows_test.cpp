@@ -102,12 +102,5 @@ TEST(ResizeArrowsTest, FollowsTheArrowTableWithAndWithoutKeepRatio) {
     }
 }
 
-TEST(ResizeArrowsTest, RoundsHalvesToEven) {
-    EXPECT_EQ(roundHalfEven(2.5), 2);
-    EXPECT_EQ(roundHalfEven(3.5), 4);
-    EXPECT_EQ(roundHalfEven(2157.84), 2158);
-    EXPECT_EQ(roundHalfEven(-0.5), 0);
-}
-
 } // namespace
 } // namespace ombrel

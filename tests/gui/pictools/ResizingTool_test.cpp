@@ -9,11 +9,11 @@
 #include "platform/Folders.h"
 
 #include <QCheckBox>
+#include <QInputDevice>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QInputDevice>
-#include <QKeyEvent>
 #include <QToolButton>
 
 namespace ombrel {

@@ -55,6 +55,7 @@ void LogoSettingsWindow::build() {
     ySlider_->setObjectName(QString::fromLatin1(pictools::logoYSlider));
     ySlider_->setRange(0, kMostY);
     ySlider_->setValue(kMostY);
+    ySlider_->setMinimumHeight(96);
     ySlider_->setToolTip(
         tr_("Move the slider to set the desired vertical position for your logo."));
     x_ = spin(this, pictools::logoXSpin, kMostX,
@@ -102,6 +103,9 @@ void LogoSettingsWindow::build() {
                    tr_("Here you can determine the length of the fade for fade-in."));
     fadeOut_ = spin(this, pictools::logoFadeOutSpin, 225,
                     tr_("Here you can determine the length of the fade for fade-out."));
+    for (QSpinBox* box : {alpha_, fadeIn_, fadeOut_}) {
+        box->setFixedWidth(72);
+    }
     auto* form = new QFormLayout;
     form->addRow(tr_("Start time"),
                  timeRow(start_, pictools::logoStartSpins,

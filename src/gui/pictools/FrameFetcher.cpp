@@ -43,6 +43,9 @@ void FrameFetcher::stopWorker() {
         std::lock_guard lock(requestLock_);
         stopping_ = true;
         pending_ = -1;
+        prefetch_ = -1;
+        cachedFrame_ = -1;
+        cached_ = QImage();
     }
     requested_.notify_all();
     if (worker_.joinable()) {
@@ -62,9 +65,15 @@ void FrameFetcher::request(int frame) {
     if (!opened_ || frameCount_ <= 0) {
         return;
     }
+    frame = std::clamp(frame, 0, frameCount_ - 1);
     {
         std::lock_guard lock(requestLock_);
-        pending_ = std::clamp(frame, 0, frameCount_ - 1);
+        if (frame == cachedFrame_) {
+            pending_ = -1;
+            deliver(frame, cached_);
+        } else {
+            pending_ = frame;
+        }
     }
     requested_.notify_one();
 }
@@ -89,20 +98,46 @@ std::vector<QImage> FrameFetcher::framesNow(const std::vector<int>& frames) {
     return images;
 }
 
+void FrameFetcher::deliver(int frame, const QImage& image) {
+    QMetaObject::invokeMethod(
+        this, [this, frame, image] { emit frameReady(frame, image); }, Qt::QueuedConnection);
+    prefetch_ = frame + 1 < frameCount_ ? frame + 1 : -1;
+}
+
 void FrameFetcher::work() {
     std::unique_lock lock(requestLock_);
     for (;;) {
-        requested_.wait(lock, [this] { return stopping_ || pending_ >= 0; });
+        requested_.wait(lock, [this] { return stopping_ || pending_ >= 0 || prefetch_ >= 0; });
         if (stopping_) {
             return;
         }
-        const int frame = pending_;
-        pending_ = -1;
+        if (pending_ >= 0) {
+            const int frame = pending_;
+            pending_ = -1;
+            lock.unlock();
+            const QImage image = decode(frame);
+            lock.lock();
+            if (stopping_) {
+                return;
+            }
+            deliver(frame, image);
+            continue;
+        }
+        const int ahead = prefetch_;
+        prefetch_ = -1;
+        if (ahead == cachedFrame_) {
+            continue;
+        }
         lock.unlock();
-        const QImage image = decode(frame);
-        QMetaObject::invokeMethod(
-            this, [this, frame, image] { emit frameReady(frame, image); }, Qt::QueuedConnection);
+        const QImage image = decode(ahead);
         lock.lock();
+        cachedFrame_ = ahead;
+        cached_ = image;
+        // Asked for while it was being read: it goes out now instead of being read again.
+        if (pending_ == ahead) {
+            pending_ = -1;
+            deliver(ahead, image);
+        }
     }
 }
 

@@ -18,7 +18,8 @@ QImage frameImage(const Bitmap24& bitmap);
 // The frames of a tool's script, for a window. Opening and the first frame happen at once, so
 // the window can size itself; after that, frames are decoded on a worker thread: each request
 // replaces the one still waiting, so however fast the slider moves, the worker never falls
-// behind and the last frame shown is the last one asked for.
+// behind and the last frame shown is the last one asked for. While idle, the worker decodes the
+// frame after the last one shown, so stepping forward is answered at once.
 class FrameFetcher : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +48,8 @@ signals:
 private:
     QImage decode(int frame);
     void work();
+    // With the request lock held: hands the frame to the window and reads ahead.
+    void deliver(int frame, const QImage& image);
     void stopWorker();
 
     FrameGrabber grabber_;
@@ -58,6 +61,9 @@ private:
     std::mutex requestLock_;
     std::condition_variable requested_;
     int pending_ = -1;
+    int prefetch_ = -1;
+    int cachedFrame_ = -1;
+    QImage cached_;
     bool stopping_ = false;
     std::thread worker_;
 };

@@ -7,9 +7,11 @@
 #include "platform/Folders.h"
 #include "support/WaitUntil.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 
@@ -211,6 +213,36 @@ TEST_F(CroppingToolTest, AutoFindsTheBarsOfLetterboxedClips) {
         EXPECT_FALSE(settings_.valueExists(croppingKey(), QStringLiteral("CropWidth")));
         tool->close();
     }
+}
+
+// A frame larger than the work area is shown scaled by one factor, and the anchoring holds in
+// scaled pixels: each frame column keeps its place on the screen.
+TEST_F(CroppingToolTest, APreviewLargerThanTheScreenIsScaledAndStillAnchored) {
+    const QString large = clip(QStringLiteral("large.avi"));
+    ASSERT_TRUE(test::makeXvidClip(large, QStringLiteral("testsrc2=s=1920x1080:r=25"), 2));
+    auto tool = open(large);
+    ASSERT_EQ(tool->frameSize(), QSize(1920, 1080));
+    const double scale = tool->scale();
+    ASSERT_LT(scale, 1.0);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect whole = tool->previewWindow()->geometry();
+    EXPECT_LE(whole.width(), area.width());
+    EXPECT_LE(whole.height(), area.height());
+    const auto scaled = [scale](int pixels) { return int(std::lround(pixels * scale)); };
+    for (int press = 0; press < 9; ++press) {
+        control<QToolButton>(tool.get(), pictools::cropUpArrows[0])->click();
+        control<QToolButton>(tool.get(), pictools::cropUpArrows[1])->click();
+    }
+    const QRect cropped = tool->previewWindow()->geometry();
+    EXPECT_EQ(cropped.left(), whole.left() + scaled(18));
+    EXPECT_EQ(cropped.top(), whole.top() + scaled(18));
+    EXPECT_EQ(cropped.right(), whole.right());
+    EXPECT_EQ(cropped.bottom(), whole.bottom());
+    for (int press = 0; press < 9; ++press) {
+        control<QToolButton>(tool.get(), pictools::cropDownArrows[0])->click();
+        control<QToolButton>(tool.get(), pictools::cropDownArrows[1])->click();
+    }
+    EXPECT_EQ(tool->previewWindow()->geometry(), whole);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/MessagesInfo.h"
 #include "registry/Registry.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -267,7 +268,11 @@ void CroppingTool::autoCrop() {
         return;
     }
     AutoCrop finder;
-    for (QImage& image : fetcher_.framesNow(autoCropSamples(fetcher_.frameCount()))) {
+    // Ten frames across the clip take a moment to decode.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<QImage> samples = fetcher_.framesNow(autoCropSamples(fetcher_.frameCount()));
+    QApplication::restoreOverrideCursor();
+    for (QImage& image : samples) {
         finder.addFrame(
             PixelRows{image.width(), image.height(), int(image.bytesPerLine()), image.bits()});
     }

@@ -49,7 +49,9 @@ protected:
     void SetUp() override {
         createWindow();
         messages_.clear();
-        controller_ = new PictureToolsController(window().context(), files_);
+        // The window's own controller, which the window made with the fixture's file dialogs.
+        controller_ = window().context().findChild<PictureToolsController*>();
+        ASSERT_NE(controller_, nullptr);
     }
     QString writeFile(const QString& name, const QByteArray& bytes) {
         QFile file(path(name));

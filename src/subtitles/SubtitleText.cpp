@@ -43,6 +43,12 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
 } // namespace
 
 QString decodeSubtitleText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        return decoder.decode(bytes.mid(2));
+    }
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF")) {
         body.remove(0, 3);
@@ -51,6 +57,13 @@ QString decodeSubtitleText(const QByteArray& bytes) {
         return *text;
     }
     return decodeWindows1252(body);
+}
+
+bool looksBinary(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        return false;
+    }
+    return bytes.contains('\0');
 }
 
 QStringList splitSubtitleLines(const QString& text) {

@@ -90,12 +90,13 @@ StyleColour ColourList::colour() const {
 }
 
 void ColourList::setColour(const StyleColour& colour) {
-    const int named = findData(valueOf(colour));
-    if (named > customIndex) {
-        setCurrentIndex(named);
-    } else {
-        setCustom(colour);
+    for (int named = customIndex + 1; named < count(); ++named) {
+        if (itemData(named).value<std::uint32_t>() == colour.styleValue()) {
+            setCurrentIndex(named);
+            return;
+        }
     }
+    setCustom(colour);
 }
 
 void ColourList::setCustom(const StyleColour& colour) {

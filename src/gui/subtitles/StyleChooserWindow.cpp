@@ -26,7 +26,11 @@ StyleChooserWindow::StyleChooserWindow(const QStringList& styleLines, QWidget* p
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("styleList"));
-    list_->addItems(styleLines);
+    for (const QString& line : styleLines) {
+        // A style line is wider than the list: its hint shows it whole.
+        auto* item = new QListWidgetItem(line, list_);
+        item->setToolTip(line);
+    }
     list_->setMinimumWidth(460);
     layout->addWidget(list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);

@@ -136,7 +136,10 @@ void SubtitleSampleView::setText(const QString& text) {
 }
 
 void SubtitleSampleView::showStyle(const SubtitleStyle& style) {
-    picture_ = renderSubtitleSample(style, text_, sampleSize);
+    // Drawn at the screen's own pixel density, so a scaled desktop shows it sharp.
+    const qreal ratio = devicePixelRatioF();
+    picture_ = renderSubtitleSample(style, text_, (QSizeF(sampleSize) * ratio).toSize());
+    picture_.setDevicePixelRatio(ratio);
     update();
 }
 

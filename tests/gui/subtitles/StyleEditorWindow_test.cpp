@@ -295,7 +295,8 @@ TEST_F(StyleEditor, AnSsaStyleWithoutShadowSwitchesTheShadowOff) {
         "Style: B,Arial,20,16777215,65535,65535,0,0,0,1,2,0,2,20,20,15,0,1", "B"));
     EXPECT_FALSE(control<QCheckBox>(*window, "shadowCheckBox")->isChecked());
     EXPECT_TRUE(control<QCheckBox>(*window, "outlineCheckBox")->isChecked());
-    EXPECT_EQ(window->styleLine().split(u',')[6], "0"); // the shared colour, black
+    EXPECT_EQ(control<QComboBox>(*window, "shadowColourList")->currentText(), "Black");
+    EXPECT_EQ(window->styleLine().split(u',')[6], "0");
 }
 
 TEST_F(StyleEditor, TheMarginSliderAndFieldFollowEachOther) {

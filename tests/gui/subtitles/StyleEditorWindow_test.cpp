@@ -60,6 +60,16 @@ void answerChooser(int row, bool ok, QStringList* listed = nullptr) {
     });
 }
 
+// A chooser must not show: one that does fails the test and is cancelled.
+void refuseChooser() {
+    QTimer::singleShot(0, [] {
+        if (auto* chooser = qobject_cast<StyleChooserWindow*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the style chooser showed";
+            chooser->reject();
+        }
+    });
+}
+
 class StyleEditor : public testing::Test {
 protected:
     StyleEditor() { application(); }
@@ -116,6 +126,7 @@ TEST_F(StyleEditor, AFileWithoutStylesGivesTheDefaultLinesAndUseStoresThem) {
         ToolSettings(registry_).forgetSubtitleStyle();
         const QString path = write(c.name, assHead + eventsHead + sayDefault + "\n\n");
         auto window = editor(path, c.format);
+        refuseChooser();
         ASSERT_TRUE(window->readStyles());
         ASSERT_EQ(messages_.asked().size(), 1);
         EXPECT_EQ(messages_.asked()[0].text,
@@ -134,6 +145,7 @@ TEST_F(StyleEditor, OneCandidateIsShownAndWrittenBackInTheFilesColourForms) {
     const QString path =
         write("one.ass", assHead + defaultStyle + "\n" + eventsHead + sayDefault + "\n\n");
     auto window = editor(path);
+    refuseChooser();
     ASSERT_TRUE(window->readStyles());
     EXPECT_TRUE(messages_.asked().isEmpty());
     EXPECT_EQ(control<QComboBox>(*window, "fontList")->currentText(), "DejaVu Sans");
@@ -358,6 +370,19 @@ TEST_F(StyleEditor, CustomColoursComeFromThePickerAndAMissingFontIsKept) {
     EXPECT_EQ(window->style().primaryColour, (StyleColour{1, 2, 3}));
     EXPECT_EQ(window->styleLine().split(u',')[1], missingFont);
     EXPECT_EQ(window->styleLine().split(u',')[3], QString::number(1 | 2 << 8 | 3 << 16));
+}
+
+TEST_F(StyleEditor, TheChooserStartsOnItsFirstLineWithItsTexts) {
+    StyleChooserWindow chooser({defaultStyle, signStyle});
+    auto* list = control<QListWidget>(chooser, "styleList");
+    list->setCurrentRow(1);
+    chooser.show();
+    EXPECT_EQ(chooser.windowTitle(), "Detected styles");
+    EXPECT_EQ(chooser.chosenLine(), defaultStyle);
+    EXPECT_EQ(control<QPushButton>(chooser, "okButton")->toolTip(),
+              "Click to use the chosen style as a main subtitles style.");
+    EXPECT_EQ(control<QPushButton>(chooser, "cancelButton")->toolTip(),
+              "Click to abort adjusting the subtitles.");
 }
 
 // Pixels that differ between two pictures of the same size.

@@ -30,15 +30,12 @@ QStringList styleLineFields(const QString& line);
 struct StyleReading {
     std::optional<SubtitleStyle> style;
     QString name;
-    // The text of the first faulty field, for "'%1' is not a valid integer value".
+    // The text of the first faulty field, for the error box.
     QString faultyField;
     // A line cut short is no style at all.
     bool tooFewFields = false;
 };
 StyleReading readStyleLine(const QString& line, SubtitleFormat format);
-
-// The English text of a faulty field's error box, to be translated by the box.
-inline constexpr char notAnIntegerText[] = "'%1' is not a valid integer value";
 
 // The style lines the user may choose from: the styles that dialogue lines use (from the second
 // to the third-from-last line, each name once, in order of first use), and for each of them, in

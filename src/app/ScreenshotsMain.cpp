@@ -128,7 +128,8 @@ int main(int argc, char* argv[]) {
     about->close();
     // The picture tools on the sample clip: each tool beside its preview, and the logo settings.
     {
-        const ToolSource sample{QStringLiteral("AVISource"), arguments.at(2), QStringLiteral("25")};
+        const ToolSource sample{QStringLiteral("AVISource"),
+                                window.context().source().properties().path, QStringLiteral("25")};
         CroppingTool cropping(window.context().settings(), quiet.messages(), sample, {}, false,
                               &window);
         cropping.show();

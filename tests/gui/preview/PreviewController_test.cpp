@@ -66,7 +66,11 @@ protected:
     PreviewControllerTest() {
         test::NullAudioSink::noDevice();
         createWindow();
-        controller_ = new PreviewController(window().context());
+        // The main window's own controller once it makes one, else one of the test's.
+        controller_ = window().findChild<PreviewController*>();
+        if (!controller_) {
+            controller_ = new PreviewController(window().context());
+        }
         clip_ = test::makeClipWithSound(clips_, 2);
         window().openHandedOver({clip_});
     }

@@ -379,11 +379,6 @@ int main(int argc, char* argv[]) {
     const int filesBefore = entries("/proc/self/fd");
     for (int i = 0; i < 20; ++i) {
         cycle();
-        if (i == 9) {
-            settle();
-            std::fprintf(stderr, "after 10 cycles: %ld kB more\n",
-                         statusKilobytes("VmRSS:") - rssBefore);
-        }
     }
     settle();
     const long rssAfter = statusKilobytes("VmRSS:");

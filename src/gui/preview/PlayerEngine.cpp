@@ -1,9 +1,7 @@
 #include "gui/preview/PlayerEngine.h"
 
-#include "gui/preview/AudioFeed.h"
+#include "gui/preview/AudioOutput.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,8 +17,10 @@ constexpr std::size_t queueLength = 3;
 } // namespace
 
 PlayerEngine::PlayerEngine(QString programFolder, QAudioDevice audioDevice)
-    : programFolder_(std::move(programFolder)), audioDevice_(std::move(audioDevice)) {
-    monotonic_.start();
+    : programFolder_(std::move(programFolder)), audioDevice_(std::move(audioDevice)) {}
+
+qint64 PlayerEngine::nowUs() {
+    return steadyNowUs();
 }
 
 PlayerEngine::~PlayerEngine() {
@@ -53,29 +53,22 @@ PlayerEngine::Opened PlayerEngine::open(const QString& scriptPath) {
     if (opened.rate.num <= 0 || opened.rate.den <= 0) {
         opened.rate = FrameRate{25, 1};
     }
-    audioInfo_ = video_->audioInfo();
-    if (!audioDevice_.isNull() && audioInfo_.present && audioInfo_.sampleRate > 0 &&
-        audioInfo_.channels > 0) {
+    if (!audioDevice_.isNull() && video_->audioInfo().present) {
         // A clip of its own for the sound: a clip serves one reader at a time, and the sound is
-        // read in steps unrelated to the pictures'.
-        audio_ = library_.server().openScript(scriptPath.toStdString(), error);
+        // read on its own thread in steps unrelated to the pictures'.
+        audio_ = AudioOutput::create(audioDevice_,
+                                     library_.server().openScript(scriptPath.toStdString(), error));
         if (audio_) {
-            QAudioFormat format;
-            format.setSampleRate(audioInfo_.sampleRate);
-            format.setChannelCount(audioInfo_.channels);
-            format.setSampleFormat(QAudioFormat::Int16);
-            if (audioDevice_.isFormatSupported(format)) {
-                feed_ = new AudioFeed(*audio_, audioInfo_, this);
-                feed_->open(QIODevice::ReadOnly);
-                sink_ = new QAudioSink(audioDevice_, format, this);
-                // Small enough that the sound answers pause and seek at once.
-                sink_->setBufferSize(int(feed_->bytesPerSecond() / 10));
-                sink_->setVolume(volume_ / 10000.0);
-                opened.sound = true;
-            } else {
-                audio_.reset();
-            }
+            audio_->setVolume(volume_ / 10000.0);
+            opened.sound = true;
         }
+    }
+    QString error0;
+    QImage first = decode(0, &error0);
+    if (first.isNull()) {
+        opened.error = error0;
+        close();
+        return opened;
     }
     opened_ = opened;
     tick_ = new QTimer(this);
@@ -83,7 +76,9 @@ PlayerEngine::Opened PlayerEngine::open(const QString& scriptPath) {
     tick_->setTimerType(Qt::PreciseTimer);
     connect(tick_, &QTimer::timeout, this, &PlayerEngine::tick);
     clock_.setPaused(0);
-    seek(0);
+    queue_.clear();
+    nextDecode_ = 1;
+    present(0, std::move(first), false);
     return opened;
 }
 
@@ -93,11 +88,6 @@ void PlayerEngine::close() {
         delete tick_;
         tick_ = nullptr;
     }
-    stopSound();
-    delete sink_;
-    sink_ = nullptr;
-    delete feed_;
-    feed_ = nullptr;
     queue_.clear();
     audio_.reset();
     video_.reset();
@@ -109,21 +99,39 @@ void PlayerEngine::close() {
 PlaybackStats PlayerEngine::stats() const {
     QMutexLocker lock(&statsLock_);
     PlaybackStats copy = stats_;
-    if (feed_) {
-        copy.audioBytes = feed_->delivered();
+    // The window asks only while the engine is open: the sound output outlives the call.
+    if (audio_) {
+        copy.audioBytes = audio_->delivered();
     }
     return copy;
 }
 
-QImage PlayerEngine::decode(int n) {
+QImage PlayerEngine::decode(int n, QString* error) {
     avs::FrameView view;
-    std::string error;
-    if (!video_ || !video_->getFrame(n, avs::PixelFormat::Rgb32, view, error)) {
+    std::string reason;
+    if (!video_ || !video_->getFrame(n, avs::PixelFormat::Rgb32, view, reason)) {
+        if (error) {
+            *error = QString::fromStdString(reason);
+        }
         return {};
     }
     // Rgb32 is B, G, R, A in memory, top row first: QImage's RGB32 on a little-endian machine.
     return QImage(view.planes[0], view.width, view.height, view.strides[0], QImage::Format_RGB32)
         .copy();
+}
+
+QImage PlayerEngine::decode(int n) {
+    QString error;
+    QImage image = decode(n, &error);
+    if (image.isNull() && video_) {
+        if (tick_) {
+            tick_->stop();
+        }
+        stopSound();
+        clock_.setPaused(opened_.rate.frameStartUs(std::max(shown_, 0)));
+        emit failed(error);
+    }
+    return image;
 }
 
 void PlayerEngine::present(int n, QImage image, bool playing) {
@@ -148,27 +156,18 @@ void PlayerEngine::fillQueue() {
 }
 
 std::optional<qint64> PlayerEngine::audioPositionUs() const {
-    if (!sink_ || sink_->state() == QAudio::StoppedState || !feed_) {
-        return std::nullopt;
-    }
-    // The sound system's own playing time of the stream (what reached the loudspeaker), not
-    // what was handed to it.
-    return soundStartUs_ + sink_->processedUSecs();
+    return audio_ ? audio_->positionUs(nowUs()) : std::nullopt;
 }
 
 void PlayerEngine::startSound(qint64 positionUs) {
-    if (!sink_) {
-        return;
+    if (audio_) {
+        audio_->start(positionUs);
     }
-    sink_->stop();
-    feed_->seekToSample(positionUs * audioInfo_.sampleRate / 1'000'000);
-    soundStartUs_ = positionUs;
-    sink_->start(feed_);
 }
 
 void PlayerEngine::stopSound() {
-    if (sink_) {
-        sink_->stop();
+    if (audio_) {
+        audio_->stop();
     }
 }
 
@@ -229,8 +228,8 @@ void PlayerEngine::seek(int frame) {
 
 void PlayerEngine::setVolume(int volume) {
     volume_ = std::clamp(volume, 0, 10000);
-    if (sink_) {
-        sink_->setVolume(volume_ / 10000.0);
+    if (audio_) {
+        audio_->setVolume(volume_ / 10000.0);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "preview/PlaybackClock.h"
 
 #include <QAudioDevice>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -14,18 +13,18 @@
 #include <memory>
 #include <vector>
 
-class QAudioSink;
 class QTimer;
 
 namespace ombrel {
 
-class AudioFeed;
+class AudioOutput;
 
 // What the engine measured while playing, for the benchmark and the tests.
 struct PlaybackStats {
     int presented = 0;
     int dropped = 0;
-    qint64 audioBytes = 0;
+    qint64 audioBytes = 0; // handed to the sound device
+
     // The monotonic time of each picture handed out while playing, in microseconds.
     std::vector<qint64> presentedAtUs;
     // Picture start minus the sound's position when the picture was handed out, microseconds.
@@ -71,14 +70,19 @@ signals:
     void framePresented(const QImage& frame, int number);
     // Played to the end; the engine paused on the last picture.
     void finished();
+    // A picture could not be served while playing; the engine stopped.
+    void failed(const QString& reason);
 
 private:
+    // Frame n, or a null image with the reason.
+    QImage decode(int n, QString* error);
+    // The same while playing: a failure stops the engine and is reported.
     QImage decode(int n);
     void present(int n, QImage image, bool playing);
     void tick();
     void scheduleTick();
     void fillQueue();
-    qint64 nowUs() const { return monotonic_.nsecsElapsed() / 1000; }
+    static qint64 nowUs();
     std::optional<qint64> audioPositionUs() const;
     void startSound(qint64 positionUs);
     void stopSound();
@@ -87,18 +91,13 @@ private:
     QAudioDevice audioDevice_;
     avs::FrameServerLibrary library_;
     std::unique_ptr<avs::Clip> video_;
-    std::unique_ptr<avs::Clip> audio_;
-    avs::AudioInfo audioInfo_;
+    std::unique_ptr<AudioOutput> audio_;
     Opened opened_;
     PlaybackClock clock_;
-    QElapsedTimer monotonic_;
     QTimer* tick_ = nullptr;
     std::deque<std::pair<int, QImage>> queue_;
     int nextDecode_ = 0;
     int shown_ = -1;
-    QAudioSink* sink_ = nullptr;
-    AudioFeed* feed_ = nullptr;
-    qint64 soundStartUs_ = 0;
     int volume_ = 10000;
 
     mutable QMutex statsLock_;

@@ -130,6 +130,7 @@ PreviewPlayerWindow::PreviewPlayerWindow(MessagesInfo& messages, QWidget* parent
     connect(&thread_, &QThread::finished, engine_, &QObject::deleteLater);
     connect(engine_, &PlayerEngine::framePresented, this, &PreviewPlayerWindow::showFrame);
     connect(engine_, &PlayerEngine::finished, this, [this] { setPlaying(false); });
+    connect(engine_, &PlayerEngine::failed, this, &PreviewPlayerWindow::playingFailed);
     thread_.setObjectName(QStringLiteral("preview player"));
     thread_.start();
 }
@@ -227,7 +228,21 @@ void PreviewPlayerWindow::layOut(int width, int height) {
     }
 }
 
+void PreviewPlayerWindow::playingFailed(const QString& reason) {
+    if (failed_) {
+        return;
+    }
+    failed_ = true;
+    setPlaying(false);
+    showError(tr_("The player was not able to render video/audio streams.") +
+              QStringLiteral("\r\n\r\n") + reason);
+    close();
+}
+
 void PreviewPlayerWindow::showFrame(const QImage& frame, int number) {
+    if (frame.isNull()) {
+        return;
+    }
     currentFrame_ = number;
     if (playing_) {
         requestedFrame_ = number;

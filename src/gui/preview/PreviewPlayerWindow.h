@@ -63,6 +63,8 @@ protected:
 private:
     void layOut(int width, int height);
     void showFrame(const QImage& frame, int number);
+    // A picture the engine could not serve: the box with the reason, and the player closes.
+    void playingFailed(const QString& reason);
     void showPosition(int frame);
     void setPlaying(bool playing);
     void shutDown();
@@ -88,6 +90,7 @@ private:
     QAction* pauseAction_;
     QTimer dragSeek_;
     bool playing_ = false;
+    bool failed_ = false;
     int currentFrame_ = -1;
     // The frame last asked for: steps go on from it before the engine has shown it.
     int requestedFrame_ = 0;

@@ -420,6 +420,11 @@ int main(int argc, char* argv[]) {
     std::printf("clip: %d s 720x576 25 fps MPEG-4 + MP3; chain: Crop(8, 72, -8, -72) + "
                 "LanczosResize(640,352) + ConvertToRGB + AddBorders(0,64,0,64) + logo + ASS\n",
                 seconds);
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly)) {
+        std::printf("machine load at the end (1, 5, 15 min): %s",
+                    load.readAll().split(' ').mid(0, 3).join(' ').append('\n').constData());
+    }
     std::printf("sound device: %s; frames presented %d of %d, dropped %d\n",
                 played.sound ? "PulseAudio null sink" : "none", played.stats.presented,
                 played.frames, played.stats.dropped);

@@ -1,6 +1,7 @@
 #include "gui/preview/PlayerEngine.h"
 
 #include "gui/preview/AudioOutput.h"
+#include "gui/preview/FrameDecoder.h"
 
 #include <QTimer>
 
@@ -10,9 +11,8 @@ namespace ombrel {
 
 namespace {
 
-// Pictures decoded ahead of the one shown: enough to ride out a slow picture, few enough that a
-// seek throws little work away.
-constexpr std::size_t queueLength = 3;
+// A picture not decoded when due is looked for again this soon.
+constexpr int notReadyRetryMs = 2;
 
 } // namespace
 
@@ -63,10 +63,10 @@ PlayerEngine::Opened PlayerEngine::open(const QString& scriptPath) {
             opened.sound = true;
         }
     }
-    QString error0;
-    QImage first = decode(0, &error0);
-    if (first.isNull()) {
-        opened.error = error0;
+    decoder_ = std::make_unique<FrameDecoder>(*video_, std::max(0, opened.frameCount));
+    FrameDecoder::Taken first = decoder_->take(0, true);
+    if (!first.frame) {
+        opened.error = first.error;
         close();
         return opened;
     }
@@ -76,9 +76,7 @@ PlayerEngine::Opened PlayerEngine::open(const QString& scriptPath) {
     tick_->setTimerType(Qt::PreciseTimer);
     connect(tick_, &QTimer::timeout, this, &PlayerEngine::tick);
     clock_.setPaused(0);
-    queue_.clear();
-    nextDecode_ = 1;
-    present(0, std::move(first), false);
+    present(0, std::move(*first.frame), false);
     return opened;
 }
 
@@ -88,7 +86,7 @@ void PlayerEngine::close() {
         delete tick_;
         tick_ = nullptr;
     }
-    queue_.clear();
+    decoder_.reset();
     audio_.reset();
     video_.reset();
     library_.unload();
@@ -106,32 +104,13 @@ PlaybackStats PlayerEngine::stats() const {
     return copy;
 }
 
-QImage PlayerEngine::decode(int n, QString* error) {
-    avs::FrameView view;
-    std::string reason;
-    if (!video_ || !video_->getFrame(n, avs::PixelFormat::Rgb32, view, reason)) {
-        if (error) {
-            *error = QString::fromStdString(reason);
-        }
-        return {};
+void PlayerEngine::fail(const QString& reason) {
+    if (tick_) {
+        tick_->stop();
     }
-    // Rgb32 is B, G, R, A in memory, top row first: QImage's RGB32 on a little-endian machine.
-    return QImage(view.planes[0], view.width, view.height, view.strides[0], QImage::Format_RGB32)
-        .copy();
-}
-
-QImage PlayerEngine::decode(int n) {
-    QString error;
-    QImage image = decode(n, &error);
-    if (image.isNull() && video_) {
-        if (tick_) {
-            tick_->stop();
-        }
-        stopSound();
-        clock_.setPaused(opened_.rate.frameStartUs(std::max(shown_, 0)));
-        emit failed(error);
-    }
-    return image;
+    stopSound();
+    clock_.setPaused(opened_.rate.frameStartUs(std::max(shown_, 0)));
+    emit failed(reason);
 }
 
 void PlayerEngine::present(int n, QImage image, bool playing) {
@@ -145,14 +124,6 @@ void PlayerEngine::present(int n, QImage image, bool playing) {
         }
     }
     emit framePresented(image, n);
-}
-
-void PlayerEngine::fillQueue() {
-    nextDecode_ = std::max(nextDecode_, shown_ + 1);
-    while (queue_.size() < queueLength && nextDecode_ < opened_.frameCount) {
-        queue_.emplace_back(nextDecode_, decode(nextDecode_));
-        ++nextDecode_;
-    }
 }
 
 std::optional<qint64> PlayerEngine::audioPositionUs() const {
@@ -203,19 +174,12 @@ void PlayerEngine::seek(int frame) {
         tick_->stop();
         stopSound();
     }
-    while (!queue_.empty() && queue_.front().first < frame) {
-        queue_.pop_front();
+    FrameDecoder::Taken taken = decoder_->take(frame, true);
+    if (!taken.frame) {
+        fail(taken.error);
+        return;
     }
-    QImage image;
-    if (!queue_.empty() && queue_.front().first == frame) {
-        image = std::move(queue_.front().second);
-        queue_.pop_front();
-    } else {
-        queue_.clear();
-        nextDecode_ = frame + 1;
-        image = decode(frame);
-    }
-    present(frame, std::move(image), false);
+    present(frame, std::move(*taken.frame), false);
     const qint64 position = opened_.rate.frameStartUs(frame);
     if (wasPlaying) {
         clock_.start(position, nowUs());
@@ -254,28 +218,22 @@ void PlayerEngine::tick() {
         return;
     }
     if (due > shown_) {
-        int skipped = 0;
-        while (!queue_.empty() && queue_.front().first < due) {
-            queue_.pop_front();
-            ++skipped;
-        }
-        QImage image;
-        if (!queue_.empty() && queue_.front().first == due) {
-            image = std::move(queue_.front().second);
-            queue_.pop_front();
-        } else {
-            skipped = int(due - shown_ - 1);
-            queue_.clear();
-            nextDecode_ = int(due) + 1;
-            image = decode(int(due));
-        }
-        if (skipped > 0) {
+        FrameDecoder::Taken taken = decoder_->take(int(due), false);
+        if (taken.skipped > 0) {
             QMutexLocker lock(&statsLock_);
-            stats_.dropped += skipped;
+            stats_.dropped += taken.skipped;
         }
-        present(int(due), std::move(image), true);
+        if (!taken.error.isEmpty()) {
+            fail(taken.error);
+            return;
+        }
+        if (!taken.frame) {
+            // Not decoded yet: it is shown as soon as it is, or dropped when the next is due.
+            tick_->start(notReadyRetryMs);
+            return;
+        }
+        present(int(due), std::move(*taken.frame), true);
     }
-    fillQueue();
     scheduleTick();
 }
 

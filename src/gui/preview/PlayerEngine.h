@@ -18,6 +18,7 @@ class QTimer;
 namespace ombrel {
 
 class AudioOutput;
+class FrameDecoder;
 
 // What the engine measured while playing, for the benchmark and the tests.
 struct PlaybackStats {
@@ -31,12 +32,12 @@ struct PlaybackStats {
     std::vector<qint64> avOffsetsUs;
 };
 
-// The player's engine. It lives on a thread of its own (every call below runs there, through
-// PlayerThread): it opens the script through the frame server, decodes pictures a little ahead of
-// time into a small queue, hands each one out when the clock reaches it (late ones are dropped),
-// and feeds the script's sound to a QAudioSink in pull mode. With sound the sound device's
-// position is the master clock; without a sound device, or a clip without sound, a monotonic clock
-// drives the pictures alone.
+// The player's engine. It lives on a thread of its own (every call below runs there; the window
+// posts them): it opens the script through the frame server, has a decoder thread decode pictures
+// a little ahead of time into a small queue, hands each one out when the clock reaches it (late
+// ones are dropped), and has the sound played by a QAudioSink in pull mode on a third thread. With
+// sound the sound device's position is the master clock; without a sound device, or a clip without
+// sound, a monotonic clock drives the pictures alone.
 class PlayerEngine : public QObject {
     Q_OBJECT
 public:
@@ -74,14 +75,11 @@ signals:
     void failed(const QString& reason);
 
 private:
-    // Frame n, or a null image with the reason.
-    QImage decode(int n, QString* error);
-    // The same while playing: a failure stops the engine and is reported.
-    QImage decode(int n);
+    // A picture could not be served: the engine stops and reports it.
+    void fail(const QString& reason);
     void present(int n, QImage image, bool playing);
     void tick();
     void scheduleTick();
-    void fillQueue();
     static qint64 nowUs();
     std::optional<qint64> audioPositionUs() const;
     void startSound(qint64 positionUs);
@@ -95,8 +93,7 @@ private:
     Opened opened_;
     PlaybackClock clock_;
     QTimer* tick_ = nullptr;
-    std::deque<std::pair<int, QImage>> queue_;
-    int nextDecode_ = 0;
+    std::unique_ptr<FrameDecoder> decoder_;
     int shown_ = -1;
     int volume_ = 10000;
 

@@ -12,7 +12,7 @@ namespace ombrel {
 class PlaybackClock {
 public:
     // From this difference on the clock jumps to the sound's position instead of slewing.
-    static constexpr qint64 jumpFromUs = 40'000;
+    static constexpr qint64 jumpFromUs = 30'000;
 
     // Counting from clip position `positionUs` at monotonic time `nowUs`.
     void start(qint64 positionUs, qint64 nowUs);

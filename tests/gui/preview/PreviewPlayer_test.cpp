@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -118,6 +119,25 @@ TEST_F(PreviewPlayerTest, StopPauseAndTheKeys) {
     QTest::keyClick(&player.picture(), Qt::Key_End);
     EXPECT_TRUE(waitUntil([&] { return player.currentFrame() == 99; }, 3000));
     QTest::keyClick(&player.picture(), Qt::Key_Home);
+    EXPECT_TRUE(waitUntil([&] { return player.currentFrame() == 0; }, 3000));
+
+    // The picture's menu: "Play" only while paused, "Pause" only while playing.
+    auto* menu = player.findChild<QMenu*>(playercontrols::popupMenu);
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), "   &Play");
+    EXPECT_EQ(items[1]->text(), "   Pa&use");
+    EXPECT_EQ(items[2]->text(), "   &Stop");
+    items[1]->trigger();
+    EXPECT_EQ(buttonText(player), "Play");
+    items[0]->trigger();
+    EXPECT_EQ(buttonText(player), "Pause");
+    items[0]->trigger();
+    EXPECT_EQ(buttonText(player), "Pause");
+    EXPECT_TRUE(waitUntil([&] { return player.currentFrame() >= 3; }, 3000));
+    items[2]->trigger();
+    EXPECT_EQ(buttonText(player), "Play");
     EXPECT_TRUE(waitUntil([&] { return player.currentFrame() == 0; }, 3000));
 
     // Space plays and pauses.

@@ -34,6 +34,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev xvfb xauth ffmpeg desktop-file-utils x11-utils libxcb1-dev
     # benchmarks
     hyperfine
+    # the preview player's tests and benchmark play into PulseAudio's null sink
+    pulseaudio
 )
 
 as_root() {

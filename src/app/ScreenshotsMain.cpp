@@ -8,6 +8,7 @@
 #include "gui/audio/AudioToolsWindow.h"
 #include "gui/main/ControlNames.h"
 #include "gui/main/MainWindow.h"
+#include "gui/main/PreviewController.h"
 #include "gui/main/WindowContext.h"
 #include "gui/notices/AlertWindow.h"
 #include "gui/notices/NoticeWindows.h"
@@ -17,15 +18,20 @@
 #include "gui/pictools/PreviewWindow.h"
 #include "gui/pictools/ResizingTool.h"
 #include "gui/pictures/ProgramPictures.h"
+#include "gui/preview/PreviewPlayerWindow.h"
+#include "gui/preview/PreviewSplash.h"
 #include "gui/script/ScriptEditorWindow.h"
 #include "gui/subtitles/StyleChooserWindow.h"
 #include "gui/subtitles/StyleEditorWindow.h"
 #include "jobs/JobQueue.h"
 #include "pipeline/QueueSummary.h"
 #include "registry/Registry.h"
+#include "platform/Folders.h"
+#include "preview/PreviewFiles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
 #include <QTextStream>
@@ -219,6 +225,32 @@ int main(int argc, char* argv[]) {
         QFile::remove(ass);
         QFile::remove(ssa);
         QFile::remove(folder.filePath(QStringLiteral("subtitles.reg")));
+    }
+    // The preview: the splash, then the player playing the sample clip.
+    {
+        PreviewSplash splash(&window);
+        splash.showPainted();
+        saved &= save(splash, folder.filePath(QStringLiteral("preview-splash.png")));
+        splash.close();
+        auto* preview = window.findChild<PreviewController*>();
+        PreviewPlaces places;
+        places.previewFolder = folders::previewFolder();
+        places.programFolder = folders::programFolder();
+        const std::optional<QString> previewScript = writePreviewFiles(
+            preview->fields(), {}, window.context().settings(), quiet.messages(), places);
+        PreviewPlayerWindow player(quiet.messages(), &window);
+        if (previewScript && player.load(*previewScript)) {
+            player.show();
+            QElapsedTimer playing;
+            playing.start();
+            while (playing.elapsed() < 1500) {
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            saved &= save(player, folder.filePath(QStringLiteral("preview-player.png")));
+            player.close();
+        } else {
+            saved = false;
+        }
     }
     return saved ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "gui/main/OutputController.h"
 #include "gui/main/Panels.h"
 #include "gui/main/PictureToolsController.h"
+#include "gui/main/PreviewController.h"
 #include "gui/main/QueueController.h"
 #include "gui/main/SourceController.h"
 #include "gui/main/SubtitlesController.h"
@@ -100,6 +101,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     new QueueController(*context_, services_.closeNotice);
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
     new PictureToolsController(*context_, *services_.files);
+    new PreviewController(*context_);
     tray_ = new TrayController(*context_);
     new AssociationController(*context_, programAssociationRequest());
     if (!services_.openUrl) {

@@ -4,6 +4,7 @@
 #include "jobs/ToolSettings.h"
 #include "pipeline/AudioCommands.h"
 #include "platform/Folders.h"
+#include "shell/LocalizedFile.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -32,14 +33,8 @@ const QString initialBitrate = QStringLiteral("128");
 } // namespace
 
 QString audioModesHelpPage(const QString& programFolder, const QString& languageCode) {
-    const QDir lame(QDir(programFolder).filePath(QStringLiteral("Lame")));
-    if (!languageCode.isEmpty()) {
-        const QString page = lame.filePath(QStringLiteral("Modes_%1.html").arg(languageCode));
-        if (QFileInfo(page).isFile()) {
-            return page;
-        }
-    }
-    return lame.filePath(QStringLiteral("Modes_en.html"));
+    return localizedFile(QDir(programFolder).filePath(QStringLiteral("Lame")),
+                         QStringLiteral("Modes"), QStringLiteral(".html"), languageCode);
 }
 
 AudioToolsWindow::AudioToolsWindow(Registry& settings, QString programFolder, QString languageCode,

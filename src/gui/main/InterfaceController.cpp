@@ -5,10 +5,10 @@
 #include "i18n/Marker.h"
 #include "i18n/Translator.h"
 #include "shell/InterfaceSettings.h"
+#include "shell/LanguageList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLocale>
 #include <QSignalBlocker>
 
 namespace ombrel {
@@ -17,12 +17,6 @@ namespace {
 
 // In the list's order: positions 0 to 3 are what the "Priority" setting stores.
 constexpr const char* priorityItems[] = {NL_("Idle"), NL_("Normal"), NL_("Real time"), NL_("High")};
-
-// The name a language is listed under: its own name for itself, else its code.
-QString languageName(const QString& code) {
-    const QString name = QLocale(code).nativeLanguageName();
-    return name.isEmpty() ? code : name.left(1).toUpper() + name.mid(1);
-}
 
 } // namespace
 
@@ -68,17 +62,17 @@ void InterfaceController::fillLanguages() {
     auto* languages = context_.control<QComboBox>(controls::languageList);
     const QSignalBlocker quiet(languages);
     languages->clear();
-    QStringList codes = context_.translator().availableLanguages();
-    if (!codes.contains(QStringLiteral("en_gb"), Qt::CaseInsensitive)) {
-        codes.prepend(QStringLiteral("en_gb"));
+    const i18n::Translator& translator = context_.translator();
+    const QList<LanguageEntry> list =
+        buildLanguageList(translator.availableLanguages(), [&](const QString& name) {
+            return translator.translate(name, i18n::Domain::Languages);
+        });
+    for (const LanguageEntry& entry : list) {
+        languages->addItem(entry.name, entry.code);
     }
-    for (const QString& code : codes) {
-        languages->addItem(languageName(code), code);
-    }
-    const QString current = context_.translator().language();
-    const int index = languages->findData(current.isEmpty() ? QStringLiteral("en_gb") : current,
-                                          Qt::UserRole, Qt::MatchFixedString);
-    languages->setCurrentIndex(index);
+    languages->setCurrentIndex(languageIndex(list, translator.language().isEmpty()
+                                                       ? QString::fromLatin1(britishEnglishCode)
+                                                       : translator.language()));
 }
 
 void InterfaceController::show(const InterfaceSettings& settings) {

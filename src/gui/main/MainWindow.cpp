@@ -20,6 +20,7 @@
 #include "platform/MessagesInfo.h"
 #include "shell/InterfaceSettings.h"
 #include "shell/JobsFolderGuard.h"
+#include "shell/LanguageList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -42,20 +42,13 @@ constexpr char abortAndQuitText[] =
 // A modal window is open: handed-over paths wait, checked again after this pause.
 constexpr int modalWaitMs = 100;
 
-// The language at start: the stored one, else the system's when a catalogue exists for it, else
-// British English.
+// The language at start: the stored one, else the environment's, when a catalogue exists for it;
+// else British English.
 QString startLanguage(const InterfaceSettings& settings, const i18n::Translator& translator) {
-    if (!settings.language.isEmpty()) {
-        return settings.language;
-    }
-    const QStringList available = translator.availableLanguages();
-    const QString system = QLocale::system().name();
-    for (const QString& code : {system, system.section(QLatin1Char('_'), 0, 0)}) {
-        if (available.contains(code, Qt::CaseInsensitive)) {
-            return code;
-        }
-    }
-    return QStringLiteral("en_gb");
+    const QList<LanguageEntry> list = buildLanguageList(translator.availableLanguages(),
+                                                        [](const QString& name) { return name; });
+    return startLanguageCode(list, settings.language,
+                             environmentLanguage(QProcessEnvironment::systemEnvironment()));
 }
 
 } // namespace

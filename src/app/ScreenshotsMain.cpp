@@ -4,6 +4,7 @@
 //   ombrel-screenshots <folder> <sample.avi>
 
 #include "app/QuietServices.h"
+#include "gui/about/AboutWindows.h"
 #include "gui/audio/AudioToolsWindow.h"
 #include "gui/main/ControlNames.h"
 #include "gui/main/MainWindow.h"
@@ -106,5 +107,16 @@ int main(int argc, char* argv[]) {
     saved &= save(editor, folder.filePath(QStringLiteral("script-editor.png")));
     editor.close();
     QFile::remove(script);
+
+    // About and the windows it opens.
+    AboutWindow* about = window.showAbout();
+    saved &= save(*about, folder.filePath(QStringLiteral("about.png")));
+    about->showChanges();
+    saved &=
+        save(*about->findChild<DocumentWindow*>(), folder.filePath(QStringLiteral("changes.png")));
+    about->showTranslators();
+    saved &= save(*about->findChild<TranslatorsWindow*>(),
+                  folder.filePath(QStringLiteral("translators.png")));
+    about->close();
     return saved ? 0 : 1;
 }

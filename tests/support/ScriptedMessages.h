@@ -24,6 +24,8 @@ public:
     }
 
     const QList<Message>& asked() const { return asked_; }
+    // Adds the answer to the next question not answered yet.
+    void answerNext(MessageAnswer answer) { answers_.append(answer); }
     void clear() { asked_.clear(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "gui/main/MainWindow.h"
 
+#include "gui/about/AboutWindows.h"
 #include "gui/audio/AudioToolsWindow.h"
 #include "gui/main/AssociationController.h"
 #include "gui/main/ControlNames.h"
@@ -10,6 +11,7 @@
 #include "gui/main/QueueController.h"
 #include "gui/main/SourceController.h"
 #include "gui/main/TrayController.h"
+#include "gui/main/UpdateController.h"
 #include "gui/main/WindowContext.h"
 #include "i18n/Marker.h"
 #include "i18n/Translator.h"
@@ -25,6 +27,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,8 +72,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     i18n::Translator::install(services_.translator);
     services_.translator->setLanguage(startLanguage(stored, *services_.translator));
     layOut();
-    setWindowTitle(QStringLiteral("Ombrel  ") +
-                   FileVersionInfo(QApplication::applicationFilePath()).productVersion());
+    setWindowTitle(QStringLiteral("Ombrel  ") + ownVersion());
 
     queue_ = std::make_unique<JobQueue>(*services_.messages, folders::jobsFolder());
     JobPipeline::Host host;
@@ -95,6 +98,12 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
     tray_ = new TrayController(*context_);
     new AssociationController(*context_, programAssociationRequest());
+    if (!services_.openUrl) {
+        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
+    updates_ =
+        new UpdateController(*context_, stored.checkForUpdates, ownVersion(), services_.openUrl);
+    connect(this, &MainWindow::aboutRequested, this, &MainWindow::showAbout);
     connect(tray_, &TrayController::aboutRequested, this, &MainWindow::aboutRequested);
     connect(context_->control<QPushButton>(controls::aboutButton), &QPushButton::clicked, this,
             &MainWindow::aboutRequested);
@@ -227,6 +236,26 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!tools_->searching() && services_.wait.close) {
         services_.wait.close();
     }
+    updates_->windowShown();
+}
+
+QString MainWindow::ownVersion() const {
+    return FileVersionInfo(QApplication::applicationFilePath()).productVersion();
+}
+
+AboutWindow* MainWindow::showAbout() {
+    AboutContext about;
+    about.version = ownVersion();
+    about.languageCode = context_->translator().language();
+    about.hintsShown = context_->control<QCheckBox>(controls::showHintsCheckBox)->isChecked();
+    about.programFolder = folders::programFolder();
+    about.localeFolder = context_->translator().localeFolder();
+    const auto* languages = context_->control<QComboBox>(controls::languageList);
+    for (int i = 0; i < languages->count(); ++i) {
+        about.languages.append({languages->itemText(i), languages->itemData(i).toString()});
+    }
+    about.open = services_.openUrl;
+    return openModal(new AboutWindow(std::move(about), this));
 }
 
 void MainWindow::changeEvent(QEvent* event) {

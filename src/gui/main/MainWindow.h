@@ -1,11 +1,13 @@
 #pragma once
 
 #include "gui/main/ToolsController.h"
+
 #include "gui/main/WindowFocusKeeper.h"
 #include "gui/main/WindowTexts.h"
 #include "gui/script/ScriptEditorWindow.h"
 #include "registry/Registry.h"
 #include "tools/ToolDetection.h"
+#include <QUrl>
 
 #include <QPointer>
 #include <QStringList>
@@ -23,7 +25,9 @@ class MessagesInfo;
 class PipelineNotices;
 class ShutDown;
 class SourceController;
+class AboutWindow;
 class TrayController;
+class UpdateController;
 class WindowContext;
 namespace i18n {
 class Translator;
@@ -48,6 +52,8 @@ public:
         ToolsController::WaitWindow wait;
         // "Start" closes the notice of the last queue.
         std::function<void()> closeNotice;
+        // Opens a web page or a document; the desktop's handler when empty.
+        std::function<void(const QUrl&)> openUrl;
     };
     explicit MainWindow(Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -59,6 +65,9 @@ public:
     // comes to the front and the file is analysed as the source. Paths that arrive while a modal
     // window is open wait until it closes, then open in order.
     void openHandedOver(const QStringList& paths);
+    // "About..." (button and tray menu): the About window, modal to the program; it frees itself
+    // when it closes.
+    AboutWindow* showAbout();
 
 signals:
     void aboutRequested();
@@ -75,6 +84,7 @@ private:
     void openWaitingPaths();
     void bringToFront();
     void saveSettings();
+    QString ownVersion() const;
 
     Services services_;
     Registry settings_;
@@ -91,6 +101,7 @@ private:
     ToolsController* tools_ = nullptr;
     InterfaceController* interface_ = nullptr;
     TrayController* tray_ = nullptr;
+    UpdateController* updates_ = nullptr;
     QStringList waitingPaths_;
     bool openingPaths_ = false;
 };

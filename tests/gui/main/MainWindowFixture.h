@@ -67,6 +67,7 @@ protected:
         services.notices = &notices_;
         services.wait.show = [this] { ++waitShown_; };
         services.wait.close = [this] { ++waitClosed_; };
+        services.openUrl = [this](const QUrl& url) { opened_.append(url); };
         window_ = std::make_unique<MainWindow>(services);
         return *window_;
     }
@@ -108,6 +109,7 @@ protected:
     std::unique_ptr<i18n::Translator> translator_ =
         std::make_unique<i18n::Translator>(QStringLiteral(OMBREL_PROGRAM_DIR "/locale"));
     RecordedNotices notices_;
+    QList<QUrl> opened_; // pages and documents the window opened
     int waitShown_ = 0;
     int waitClosed_ = 0;
     std::unique_ptr<MainWindow> window_;

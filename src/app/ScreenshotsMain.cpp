@@ -12,6 +12,10 @@
 #include "gui/notices/AlertWindow.h"
 #include "gui/notices/NoticeWindows.h"
 #include "gui/notices/WaitWindow.h"
+#include "gui/pictools/CroppingTool.h"
+#include "gui/pictools/LogoSettingsWindow.h"
+#include "gui/pictools/PreviewWindow.h"
+#include "gui/pictools/ResizingTool.h"
 #include "gui/pictures/ProgramPictures.h"
 #include "gui/script/ScriptEditorWindow.h"
 #include "jobs/JobQueue.h"
@@ -118,5 +122,35 @@ int main(int argc, char* argv[]) {
     saved &= save(*about->findChild<TranslatorsWindow*>(),
                   folder.filePath(QStringLiteral("translators.png")));
     about->close();
+    // The picture tools on the sample clip: each tool beside its preview, and the logo settings.
+    {
+        const ToolSource sample{QStringLiteral("AVISource"), arguments.at(2), QStringLiteral("25")};
+        CroppingTool cropping(window.context().settings(), quiet.messages(), sample, {}, false,
+                              &window);
+        cropping.show();
+        for (const CropSide side : {CropSide::Left, CropSide::Right, CropSide::Top}) {
+            for (int press = 0; press < 4; ++press) {
+                cropping.pressArrow(side, true);
+            }
+        }
+        saved &= save(cropping, folder.filePath(QStringLiteral("cropping-tool.png")));
+        saved &= save(*cropping.previewWindow(),
+                      folder.filePath(QStringLiteral("cropping-preview.png")));
+        cropping.reject();
+        ResizingTool resizing(window.context().settings(), quiet.messages(), sample, {}, false,
+                              &window);
+        resizing.show();
+        for (int press = 0; press < 8; ++press) {
+            resizing.pressArrow(ResizeField::Width, false);
+        }
+        saved &= save(resizing, folder.filePath(QStringLiteral("resizing-tool.png")));
+        saved &= save(*resizing.previewWindow(),
+                      folder.filePath(QStringLiteral("resizing-preview.png")));
+        resizing.reject();
+        LogoSettingsWindow logo(window.context().settings(), {}, true, &window);
+        logo.show();
+        saved &= save(logo, folder.filePath(QStringLiteral("logo-settings.png")));
+        logo.reject();
+    }
     return saved ? 0 : 1;
 }

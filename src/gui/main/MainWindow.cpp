@@ -8,6 +8,7 @@
 #include "gui/main/InterfaceController.h"
 #include "gui/main/OutputController.h"
 #include "gui/main/Panels.h"
+#include "gui/main/PictureToolsController.h"
 #include "gui/main/QueueController.h"
 #include "gui/main/SourceController.h"
 #include "gui/main/TrayController.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     new OutputController(*context_, *services_.files);
     new QueueController(*context_, services_.closeNotice);
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
+    new PictureToolsController(*context_, *services_.files);
     tray_ = new TrayController(*context_);
     new AssociationController(*context_, programAssociationRequest());
     if (!services_.openUrl) {

@@ -18,8 +18,11 @@
 #include "gui/pictools/ResizingTool.h"
 #include "gui/pictures/ProgramPictures.h"
 #include "gui/script/ScriptEditorWindow.h"
+#include "gui/subtitles/StyleChooserWindow.h"
+#include "gui/subtitles/StyleEditorWindow.h"
 #include "jobs/JobQueue.h"
 #include "pipeline/QueueSummary.h"
+#include "registry/Registry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +30,7 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
+#include <tuple>
 
 using namespace ombrel;
 
@@ -124,7 +128,8 @@ int main(int argc, char* argv[]) {
     about->close();
     // The picture tools on the sample clip: each tool beside its preview, and the logo settings.
     {
-        const ToolSource sample{QStringLiteral("AVISource"), arguments.at(2), QStringLiteral("25")};
+        const ToolSource sample{QStringLiteral("AVISource"),
+                                window.context().source().properties().path, QStringLiteral("25")};
         CroppingTool cropping(window.context().settings(), quiet.messages(), sample, {}, false,
                               &window);
         cropping.show();
@@ -151,6 +156,69 @@ int main(int argc, char* argv[]) {
         logo.show();
         saved &= save(logo, folder.filePath(QStringLiteral("logo-settings.png")));
         logo.reject();
+    }
+    // The subtitle style chooser and editors, on a generated ASS file and its SSA twin.
+    {
+        const QString styles[] = {
+            QStringLiteral("Style: Default,DejaVu Sans,24,&H00FFFFFF,&H000000FF,&H00000000,"
+                           "&H80000000,0,0,0,0,100,100,0,0,1,2,1,2,10,10,20,1"),
+            QStringLiteral("Style: Sign,Liberation Serif,20,&H0000FFFF,&H000000FF,&H00000000,"
+                           "&H00000000,-1,0,0,0,100,100,0,0,1,1,0,8,10,10,30,1")};
+        const QString ssaStyle =
+            QStringLiteral("Style: Default,DejaVu Sans,24,16777215,65535,65535,0,0,0,1,2,1,2,10,"
+                           "10,20,0,1");
+        const auto writeFile = [&folder](const QString& name, const QString& text) {
+            QFile file(folder.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(text.toUtf8());
+            return file.fileName();
+        };
+        const QString events = QStringLiteral(
+            "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+            "Effect, Text\r\nDialogue: 0,0:00:01.00,0:00:04.00,Default,,0,0,0,,Where are you "
+            "going, {\\i1}so late{\\i0}?\r\n\r\n\r\n");
+        const QString ass = writeFile(
+            QStringLiteral("sample.ass"),
+            QStringLiteral("[Script Info]\r\nScriptType: v4.00+\r\n[V4+ Styles]\r\nFormat: "
+                           "Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+                           "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, "
+                           "ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, "
+                           "Alignment, MarginL, MarginR, MarginV, Encoding\r\n") +
+                styles[0] + QStringLiteral("\r\n") + events);
+        const QString ssa = writeFile(
+            QStringLiteral("sample.ssa"),
+            QStringLiteral("[Script Info]\r\nScriptType: v4.00\r\n[V4 Styles]\r\nFormat: "
+                           "Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+                           "TertiaryColour, BackColour, Bold, Italic, BorderStyle, Outline, "
+                           "Shadow, Alignment, MarginL, MarginR, MarginV, AlphaLevel, "
+                           "Encoding\r\n") +
+                ssaStyle + QStringLiteral("\r\n") + events);
+
+        StyleChooserWindow chooser({styles[0], styles[1]}, &window);
+        chooser.show();
+        saved &= save(chooser, folder.filePath(QStringLiteral("style-chooser.png")));
+        chooser.close();
+
+        Registry screenshotSettings(RegistryRoot::CurrentUser,
+                                    folder.filePath(QStringLiteral("subtitles.reg")));
+        for (const auto& [format, file, name] :
+             {std::tuple{SubtitleFormat::Ass, ass, QStringLiteral("ass-style-editor.png")},
+              std::tuple{SubtitleFormat::Ssa, ssa, QStringLiteral("ssa-style-editor.png")}}) {
+            StyleEditorWindow::Setup setup;
+            setup.format = format;
+            setup.subtitlePath = file;
+            setup.settings = &screenshotSettings;
+            setup.messages = &quiet.messages();
+            setup.previewAllowed = true;
+            StyleEditorWindow styleEditor(setup, &window);
+            styleEditor.readStyles();
+            styleEditor.show();
+            saved &= save(styleEditor, folder.filePath(name));
+            styleEditor.close();
+        }
+        QFile::remove(ass);
+        QFile::remove(ssa);
+        QFile::remove(folder.filePath(QStringLiteral("subtitles.reg")));
     }
     return saved ? 0 : 1;
 }

@@ -6,15 +6,23 @@
 
 namespace ombrel {
 
-// A colour as the style editors hold it.
+// A colour as the style editors hold it. Files often give colours a transparency in the high
+// byte ("&H80000000"); it is kept so that a colour the user did not touch is written back as read.
 struct StyleColour {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
+    std::uint8_t alpha = 0; // 0 is opaque
 
-    // The number a style line stores: red in the low byte, green in the next, blue in the third.
+    // The number a style line stores: red in the low byte, green in the next, blue in the third,
+    // the transparency in the high one.
     std::uint32_t styleValue() const {
-        return std::uint32_t(red) | std::uint32_t(green) << 8 | std::uint32_t(blue) << 16;
+        return std::uint32_t(red) | std::uint32_t(green) << 8 | std::uint32_t(blue) << 16 |
+               std::uint32_t(alpha) << 24;
+    }
+    static StyleColour fromStyleValue(std::uint32_t value) {
+        return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                std::uint8_t(value >> 24)};
     }
     static StyleColour white() { return {255, 255, 255}; }
     static StyleColour black() { return {}; }

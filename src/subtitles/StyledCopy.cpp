@@ -4,6 +4,7 @@
 #include "subtitles/SubtitleText.h"
 
 #include <QSet>
+#include <QStringMatcher>
 
 namespace ombrel {
 
@@ -16,12 +17,30 @@ const QString playResXMark = QStringLiteral("PlayResX:");
 const QString playResYMark = QStringLiteral("PlayResY:");
 const QString scriptTypeMark = QStringLiteral("ScriptType:");
 
+// Every line of a long file is searched for each mark: a matcher skips ahead by the mark's
+// length where a plain search looks at every character.
+class Mark {
+public:
+    explicit Mark(const QString& text) : matcher_(text) {}
+    bool in(const QString& line) const { return matcher_.indexIn(line) >= 0; }
+
+private:
+    QStringMatcher matcher_;
+};
+
+const Mark style(styleMark);
+const Mark dialogue(dialogueMark);
+const Mark formatName(formatNameMark);
+const Mark playResX(playResXMark);
+const Mark playResY(playResYMark);
+const Mark scriptType(scriptTypeMark);
+
 // The style names the file defines. Its last two lines are left out: no style section ends a
 // file, and a style line there would be dialogue text quoting one.
 QSet<QString> definedStyles(const QStringList& lines) {
     QSet<QString> names;
     for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
-        if (lines[i].contains(styleMark)) {
+        if (style.in(lines[i])) {
             const QString name = styleLineName(lines[i]);
             if (!name.isEmpty()) {
                 names.insert(name);
@@ -56,28 +75,25 @@ QString redirectDialogue(const QString& line, const QString& oldStyleName,
     if (field.start < 0) {
         return line;
     }
-    const QString style = line.mid(field.start, field.length);
-    const bool keep = !oldStyleName.isEmpty() && style != oldStyleName && defined.contains(style);
+    // Views and one new string per redirected line: a film has tens of thousands of them.
+    const QStringView style = QStringView(line).mid(field.start, field.length);
+    const bool keep =
+        !oldStyleName.isEmpty() && style != oldStyleName && defined.contains(style.toString());
     if (keep || style.isEmpty()) {
         return line;
     }
-    QString redirected = line;
-    redirected.replace(field.start, field.length, QString::fromLatin1(ombrlStyleName));
+    const QLatin1String ombrl(ombrlStyleName);
+    QString redirected;
+    redirected.reserve(line.size() - field.length + ombrl.size());
+    redirected.append(QStringView(line).left(field.start));
+    redirected.append(ombrl);
+    redirected.append(QStringView(line).mid(field.start + field.length));
     return redirected;
 }
 
 qsizetype firstSectionHeader(const QStringList& lines, const QString& header) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().compare(header, Qt::CaseInsensitive) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-qsizetype lastLineContaining(const QStringList& lines, const QString& mark) {
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines[i].contains(mark)) {
             return i;
         }
     }
@@ -92,25 +108,39 @@ QStringList styledCopyLines(const QStringList& lines, const QString& newStyleLin
     QStringList copy;
     copy.reserve(lines.size() + 3);
     bool hadPlayResX = false;
+    // Where the last format and script type lines stand, found in the same pass: a long file
+    // is thousands of dialogue lines, read once.
+    qsizetype lastFormatName = -1;
+    qsizetype lastScriptType = -1;
     for (const QString& line : lines) {
-        if (line.contains(playResXMark)) {
+        if (playResX.in(line)) {
             hadPlayResX = true;
             copy << playResXMark + u' ' + QString::number(width);
-        } else if (line.contains(playResYMark)) {
+        } else if (playResY.in(line)) {
             copy << playResYMark + u' ' + QString::number(height);
-        } else if (line.contains(dialogueMark)) {
+        } else if (dialogue.in(line)) {
             copy << redirectDialogue(line, oldStyleName, defined);
         } else {
             copy << line;
         }
+        // The rewritten resolution lines hold neither mark; a dialogue line may quote them.
+        if (formatName.in(copy.constLast())) {
+            lastFormatName = copy.size() - 1;
+        }
+        if (scriptType.in(copy.constLast())) {
+            lastScriptType = copy.size() - 1;
+        }
     }
 
-    const qsizetype styleAt = lastLineContaining(copy, formatNameMark) + 1;
+    const qsizetype styleAt = lastFormatName + 1;
     copy.insert(styleAt, newStyleLine);
+    if (lastScriptType >= styleAt) {
+        ++lastScriptType;
+    }
     if (!hadPlayResX) {
         // Renderers read the resolution only in the script's header section; a file that names
         // no script type gets it at the head of that section instead.
-        qsizetype resolutionAt = lastLineContaining(copy, scriptTypeMark) + 1;
+        qsizetype resolutionAt = lastScriptType + 1;
         if (resolutionAt == 0) {
             const qsizetype header = firstSectionHeader(copy, QStringLiteral("[Script Info]"));
             resolutionAt = header >= 0 ? header + 1 : styleAt;

@@ -3,21 +3,42 @@
 #include "i18n/Marker.h"
 #include "subtitles/SubtitleText.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace ombrel {
 
+QString subtitleExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+std::optional<SubtitleFormat> styleableFormat(const QString& path) {
+    const QString extension = subtitleExtension(path);
+    if (extension == u".ass") {
+        return SubtitleFormat::Ass;
+    }
+    if (extension == u".ssa") {
+        return SubtitleFormat::Ssa;
+    }
+    return std::nullopt;
+}
+
 SubtitleFileCheck checkSubtitleFile(const QString& path) {
     SubtitleFileCheck check;
-    const std::optional<QStringList> lines = readSubtitleLines(path);
+    QFile file(path);
+    const bool readable = file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = readable ? file.readAll() : QByteArray();
+    const std::optional<QStringList> lines =
+        readable && !looksBinary(bytes)
+            ? std::optional(splitSubtitleLines(decodeSubtitleText(bytes)))
+            : std::nullopt;
     if (!lines || lines->size() < 2) {
         check.refusal = N_("This file has invalid format!");
         return check;
     }
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString extension = dot < 0 ? QString() : name.mid(dot);
-    if (extension != u".ssa" && extension != u".ass") {
+    if (!styleableFormat(path)) {
         check.accepted = true;
         return check;
     }

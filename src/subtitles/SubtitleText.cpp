@@ -1,10 +1,12 @@
 #include "subtitles/SubtitleText.h"
 
-#include "platform/TextFile.h"
-
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace ombrel {
 
@@ -43,6 +45,12 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
 } // namespace
 
 QString decodeSubtitleText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        return decoder.decode(bytes.mid(2));
+    }
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF")) {
         body.remove(0, 3);
@@ -51,6 +59,13 @@ QString decodeSubtitleText(const QByteArray& bytes) {
         return *text;
     }
     return decodeWindows1252(body);
+}
+
+bool looksBinary(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        return false;
+    }
+    return bytes.contains('\0');
 }
 
 QStringList splitSubtitleLines(const QString& text) {
@@ -86,7 +101,39 @@ std::optional<QStringList> readSubtitleLines(const QString& path, QString* error
 }
 
 bool writeSubtitleLines(const QString& path, const QStringList& lines, QString* error) {
-    return writeTextFile(path, lines, error);
+    // One conversion of the whole text: a long film has tens of thousands of lines.
+    qsizetype length = 0;
+    for (const QString& line : lines) {
+        length += line.size() + 2;
+    }
+    QString text;
+    text.reserve(length);
+    for (const QString& line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    const QByteArray bytes = text.toUtf8();
+    // A temporary file beside the destination, renamed over it once complete: readers never see
+    // half a file. The copy is rebuilt for every job and preview, so it is not forced to disk
+    // first, which would cost more than writing it.
+    QTemporaryFile file(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    bool written = file.open() && file.write(bytes) == bytes.size() && file.flush();
+    QString reason = file.errorString();
+    if (written) {
+        file.close();
+        std::error_code renameError;
+        std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
+                                QFile::encodeName(path).toStdString(), renameError);
+        written = !renameError;
+        reason = QString::fromStdString(renameError.message());
+        if (written) {
+            file.setAutoRemove(false);
+        }
+    }
+    if (!written && error) {
+        *error = QStringLiteral("%1: %2").arg(path, reason);
+    }
+    return written;
 }
 
 } // namespace ombrel

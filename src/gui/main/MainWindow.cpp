@@ -11,6 +11,7 @@
 #include "gui/main/PictureToolsController.h"
 #include "gui/main/QueueController.h"
 #include "gui/main/SourceController.h"
+#include "gui/main/SubtitlesController.h"
 #include "gui/main/TrayController.h"
 #include "gui/main/UpdateController.h"
 #include "gui/main/WindowContext.h"
@@ -95,6 +96,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     interface_ = new InterfaceController(*context_);
     source_ = new SourceController(*context_, *services_.files);
     new OutputController(*context_, *services_.files);
+    new SubtitlesController(*context_, *services_.files);
     new QueueController(*context_, services_.closeNotice);
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
     new PictureToolsController(*context_, *services_.files);

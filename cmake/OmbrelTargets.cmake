@@ -71,7 +71,7 @@ function(ombrel_tests)
         # The tests' environment goes through `env` in front of the test: the test discovery of
         # this CMake keeps only the first variable of an ENVIRONMENT property.
         set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-            "/usr/bin/env;OMBREL_PROGRAM_DIR=${OMBREL_PROGRAM_DIR};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+            "/usr/bin/env;LANGUAGE=en_GB;OMBREL_PROGRAM_DIR=${OMBREL_PROGRAM_DIR};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 30)

@@ -112,17 +112,20 @@ bool JobComposer::checksPass(const CompositionRequest& request, const QString& j
     }
     const double sourceSize = double(request.source.fileSize) / bytesPerMegabyte;
     if (target <= sourceSize / 2 && !converting &&
-        !questionYes(N_("Ombrel - Warning"),
-                     messages_.translate(N_(
-                         "You have chosen the new AVI size that is over 50% smaller than the "
-                         "source size.\r\nIt is recommended to choose a bigger size for your new "
-                         "AVI file.\r\nOtherwise you may end with a poor video quality.\r\nDo you "
-                         "want to continue?")))) {
+        !questionYes(
+            N_("Ombrel - Warning"),
+            messages_.translate(
+                // xgettext:no-c-format
+                N_("You have chosen the new AVI size that is over 50% smaller than the "
+                   "source size.\r\nIt is recommended to choose a bigger size for your new "
+                   "AVI file.\r\nOtherwise you may end with a poor video quality.\r\nDo you "
+                   "want to continue?")))) {
         return false;
     }
     if (target >= 2 * sourceSize &&
         !questionYes(N_("Ombrel - Warning!"),
                      messages_.translate(
+                         // xgettext:no-c-format
                          N_("You have chosen the new AVI size that is over 100% larger than the "
                             "source size.\r\nIt may be beyond XviD possibilities to create such a "
                             "large file!\r\nDo you want to continue?")))) {

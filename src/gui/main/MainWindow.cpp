@@ -89,6 +89,9 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     host.focus = &focus_;
     JobPipeline::Environment environment = JobPipeline::Environment::system();
     environment.jobsFolder = queue_->jobsFolder();
+    environment.plural = [](const QString& singular, const QString& plural, qint64 count) {
+        return i18n::translatePlural(singular, plural, count);
+    };
     pipeline_ = std::make_unique<JobPipeline>(host, environment, VdmPreferences());
 
     context_ = new WindowContext({this, &texts_, services_.messages, &settings_,

@@ -21,6 +21,7 @@ struct JobOption {
 
 const JobOption jobOptions[] = {
     {controls::turboModeCheckBox, NL_("Use Turbo mode"),
+     // xgettext:no-c-format
      NL_("This option forces XviD to use Turbo mode.\n\rYou'll get up to 20% quicker speed at the "
          "expense of some minor quality loss.")},
     {controls::disableBVopsCheckBox, NL_("Disable B-VOPs"),

@@ -7,7 +7,8 @@
 #                     ARGS start ombrel with a sample clip (no display: re-encode the sample
 #                     clip with ombrel-cli instead)
 #   ./do screenshots  setup, build the programs, render every window with the sample clip under
-#                     Xvfb at scale 1 and 2 into build/screenshots/
+#                     Xvfb at scale 1 and 2 into build/screenshots/scale{1,2}/, and in Polish
+#                     and German into build/screenshots/{pl,de}/
 #   ./do package      setup, build the programs for /usr and make the Debian package
 #                     build-package/ombrel_<version>_<arch>.deb, checked by lintian
 #   ./do package-check  as root: install that package, re-encode the sample clip with the
@@ -168,10 +169,13 @@ screenshots)
     # A home of their own, so the screenshots neither read nor change the user's settings.
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
-    for scale in 1 2; do
-        XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data QT_SCALE_FACTOR=$scale \
-            xvfb-run -a -s "-screen 0 $((1280 * scale))x$((1024 * scale))x24" \
-            build/ombrel-screenshots "build/screenshots/scale$scale" "$sample"
+    # English at both scales, then every window once in each language with a catalogue.
+    for shot in "en_GB 1 scale1" "en_GB 2 scale2" "pl 1 pl" "de 1 de"; do
+        read -r language scale folder <<<"$shot"
+        rm -rf "$home/config" "$home/data"
+        LANGUAGE=$language XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+            QT_SCALE_FACTOR=$scale xvfb-run -a -s "-screen 0 $((1280 * scale))x$((1024 * scale))x24" \
+            build/ombrel-screenshots "build/screenshots/$folder" "$sample"
     done
     ;;
 format)

@@ -4,22 +4,18 @@
 #include "gui/pictools/PreviewWindow.h"
 #include "gui/pictools/ToolButtons.h"
 #include "i18n/Marker.h"
-#include "jobs/OutputChoice.h"
 #include "jobs/ToolSettings.h"
 #include "picture/AutoCrop.h"
 #include "picture/PictureSettingsKeys.h"
-#include "platform/MessagesInfo.h"
 #include "registry/Registry.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,11 +26,6 @@ namespace ombrel {
 
 namespace {
 
-QRect workArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 int& marginOf(CropMargins& margins, int side) {
     int* all[4] = {&margins.left, &margins.top, &margins.right, &margins.bottom};
     return *all[side];
@@ -44,40 +35,13 @@ int& marginOf(CropMargins& margins, int side) {
 
 CroppingTool::CroppingTool(Registry& settings, MessagesInfo& messages, const ToolSource& source,
                            PreviewRunner runner, bool stayOnTop, QWidget* parent)
-    : QDialog(parent), settings_(settings), messages_(messages), runner_(std::move(runner)),
-      fetcher_(&messages) {
+    : FrameToolDialog(settings, messages, std::move(runner), croppingScriptName, parent) {
     setObjectName(QString::fromLatin1(pictools::croppingTool));
     setWindowTitle(tr_("Cropping tools"));
     build();
-    preview_ = new PreviewWindow(tr_("Cropping preview"), stayOnTop);
-    preview_->setObjectName(QString::fromLatin1(pictools::croppingPreview));
-    preview_->setClientGeometry(QRect(workArea().center() - QPoint(160, 120), QSize(320, 240)));
-
-    const QStringList lines = croppingScriptLines(source);
-    if (lines.isEmpty()) {
-        messages_.warning(uncarriablePathWarning(messages_, source.path));
-    } else {
-        const WrittenScript script = writeToolScript(croppingScriptName, lines);
-        if (script.path.isEmpty()) {
-            messages_.error(script.problem);
-        }
-        scriptPath_ = script.path;
-    }
-    if (!scriptPath_.isEmpty()) {
-        frame_ = fetcher_.open(scriptPath_);
-    }
-    connect(&fetcher_, &FrameFetcher::frameReady, this,
-            [this](int, const QImage& image) { showFrame(image); });
-
-    const bool opened = !frame_.isNull();
-    // A clip that cannot be opened leaves nothing to crop: only Cancel stays.
-    for (QWidget* control : std::initializer_list<QWidget*>{slider_, autoButton_, previewButton_,
-                                                            restoreButton_, useButton_}) {
-        control->setEnabled(opened);
-    }
-    for (QToolButton* arrow : findChildren<QToolButton*>()) {
-        arrow->setEnabled(opened);
-    }
+    const bool opened = openClip(
+        tr_("Cropping preview"), pictools::croppingPreview, stayOnTop, croppingScriptLines(source),
+        source.path, {slider_, autoButton_, previewButton_, restoreButton_, useButton_});
     if (opened) {
         if (settings_.valueExists(croppingKey(), QStringLiteral("CropLeft"))) {
             const auto stored = [&](const char* name) {
@@ -98,11 +62,6 @@ CroppingTool::CroppingTool(Registry& settings, MessagesInfo& messages, const Too
     }
     showMargins();
     preview_->show();
-}
-
-CroppingTool::~CroppingTool() {
-    fetcher_.close();
-    delete preview_;
 }
 
 void CroppingTool::build() {
@@ -254,13 +213,10 @@ void CroppingTool::use() {
 }
 
 void CroppingTool::preview() {
-    if (frame_.isNull() || !runner_) {
-        return;
-    }
     ToolPreview live;
     live.crop = LiveCropMargins{frame_.width(), frame_.height(), margins_.left,
                                 margins_.top,   margins_.right,  margins_.bottom};
-    runner_(live);
+    runPreview(live);
 }
 
 void CroppingTool::autoCrop() {
@@ -283,19 +239,6 @@ void CroppingTool::autoCrop() {
     margins_ = found;
     showMargins();
     placePreview();
-}
-
-void CroppingTool::done(int result) {
-    if (!closed_) {
-        closed_ = true;
-        fetcher_.close();
-        removeToolScript(croppingScriptName);
-        preview_->hide();
-        if (parentWidget()) {
-            parentWidget()->activateWindow();
-        }
-    }
-    QDialog::done(result);
 }
 
 } // namespace ombrel

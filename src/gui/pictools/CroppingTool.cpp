@@ -108,35 +108,19 @@ void CroppingTool::build() {
                             this);
     note->setWordWrap(true);
 
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setObjectName(QString::fromLatin1(pictools::cropFrameSlider));
-    slider_->setToolTip(tr_("Move the slider to forward (rewind) the movie frames. "));
-    slider_->setRange(0, 0);
-    connect(slider_, &QSlider::valueChanged, this, [this](int frame) { fetcher_.request(frame); });
+    makeFrameSlider(pictools::cropFrameSlider);
 
     autoButton_ = toolButton(this, pictools::cropAutoButton, tr_("Auto"),
                              tr_("Find the black bars around the picture."));
     connect(autoButton_, &QPushButton::clicked, this, &CroppingTool::autoCrop);
-    previewButton_ =
-        toolButton(this, pictools::previewButton, tr_("Preview"),
-                   tr_("Check how it looks together with other settings (subs, logo, etc.)."));
-    connect(previewButton_, &QPushButton::clicked, this, &CroppingTool::preview);
-    restoreButton_ = toolButton(this, pictools::restoreButton, tr_("Restore"),
-                                tr_("Restore values to default resolution."));
-    connect(restoreButton_, &QPushButton::clicked, this, &CroppingTool::restore);
-    useButton_ =
-        toolButton(this, pictools::useButton, tr_("Use"), tr_("Use the specified settings."));
-    connect(useButton_, &QPushButton::clicked, this, &CroppingTool::use);
-    QPushButton* cancel = toolButton(this, pictools::cancelButton, tr_("Cancel"),
-                                     tr_("Cancel - the previous settings will be used."));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    makeButtons();
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(autoButton_, 0, 0);
     buttons->addWidget(previewButton_, 0, 1);
     buttons->addWidget(restoreButton_, 1, 0);
     buttons->addWidget(useButton_, 1, 1);
-    buttons->addWidget(cancel, 2, 0, 1, 2);
+    buttons->addWidget(cancelButton_, 2, 0, 1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);

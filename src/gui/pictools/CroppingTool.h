@@ -9,7 +9,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
 
 namespace ombrel {
 
@@ -35,9 +34,9 @@ public:
 
     // The buttons and arrows, as the user presses them.
     void pressArrow(CropSide side, bool up);
-    void restore();
-    void use();
-    void preview();
+    void restore() override;
+    void use() override;
+    void preview() override;
     void autoCrop();
 
 protected:
@@ -54,11 +53,7 @@ private:
 
     QLineEdit* fields_[4] = {};
     QLabel* ratio_ = nullptr;
-    QSlider* slider_ = nullptr;
     QPushButton* autoButton_ = nullptr;
-    QPushButton* previewButton_ = nullptr;
-    QPushButton* restoreButton_ = nullptr;
-    QPushButton* useButton_ = nullptr;
 };
 
 } // namespace ombrel

@@ -1,12 +1,17 @@
 #include "gui/pictools/FrameToolDialog.h"
 
+#include "gui/pictools/PictureToolNames.h"
 #include "gui/pictools/PreviewWindow.h"
+#include "gui/pictools/ToolButtons.h"
+#include "i18n/Marker.h"
 #include "jobs/OutputChoice.h"
 #include "picture/ToolScripts.h"
 #include "platform/MessagesInfo.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QToolButton>
 
 namespace ombrel {
@@ -57,6 +62,30 @@ bool FrameToolDialog::openClip(const QString& previewTitle, const char* previewN
         arrow->setEnabled(opened);
     }
     return opened;
+}
+
+void FrameToolDialog::makeFrameSlider(const char* name) {
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QString::fromLatin1(name));
+    slider_->setToolTip(tr_("Move the slider to forward (rewind) the movie frames. "));
+    slider_->setRange(0, 0);
+    connect(slider_, &QSlider::valueChanged, this, [this](int frame) { fetcher_.request(frame); });
+}
+
+void FrameToolDialog::makeButtons() {
+    previewButton_ =
+        toolButton(this, pictools::previewButton, tr_("Preview"),
+                   tr_("Check how it looks together with other settings (subs, logo, etc.)."));
+    connect(previewButton_, &QPushButton::clicked, this, [this] { preview(); });
+    restoreButton_ = toolButton(this, pictools::restoreButton, tr_("Restore"),
+                                tr_("Restore values to default resolution."));
+    connect(restoreButton_, &QPushButton::clicked, this, [this] { restore(); });
+    useButton_ =
+        toolButton(this, pictools::useButton, tr_("Use"), tr_("Use the specified settings."));
+    connect(useButton_, &QPushButton::clicked, this, [this] { use(); });
+    cancelButton_ = toolButton(this, pictools::cancelButton, tr_("Cancel"),
+                               tr_("Cancel - the previous settings will be used."));
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrameToolDialog::runPreview(const ToolPreview& live) {

@@ -9,6 +9,9 @@
 
 #include <initializer_list>
 
+class QPushButton;
+class QSlider;
+
 namespace ombrel {
 
 class MessagesInfo;
@@ -28,6 +31,11 @@ public:
     PreviewWindow* previewWindow() const { return preview_; }
     FrameFetcher& frames() { return fetcher_; }
 
+    // The buttons every tool has, as the user presses them.
+    virtual void restore() = 0;
+    virtual void use() = 0;
+    virtual void preview() = 0;
+
 protected:
     FrameToolDialog(Registry& settings, MessagesInfo& messages, PreviewRunner runner,
                     const char* scriptName, QWidget* parent);
@@ -41,6 +49,10 @@ protected:
                   const QStringList& scriptLines, const QString& sourcePath,
                   std::initializer_list<QWidget*> controls);
     virtual void showFrame(const QImage& frame) = 0;
+    // The frame slider: each move asks for the frame it points at.
+    void makeFrameSlider(const char* name);
+    // The Preview, Restore, Use and Cancel buttons, wired to their work.
+    void makeButtons();
     // Hands the tool's live values to the preview command, when there is a frame to preview.
     void runPreview(const ToolPreview& live);
     void done(int result) override;
@@ -53,6 +65,11 @@ protected:
     QImage frame_;
     PreviewWindow* preview_ = nullptr;
     FrameFetcher fetcher_;
+    QSlider* slider_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
+    QPushButton* restoreButton_ = nullptr;
+    QPushButton* useButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 
 private:
     PreviewRunner runner_;

@@ -118,31 +118,15 @@ void ResizingTool::build() {
                             this);
     note->setWordWrap(true);
 
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setObjectName(QString::fromLatin1(pictools::resizeFrameSlider));
-    slider_->setToolTip(tr_("Move the slider to forward (rewind) the movie frames. "));
-    slider_->setRange(0, 0);
-    connect(slider_, &QSlider::valueChanged, this, [this](int frame) { fetcher_.request(frame); });
+    makeFrameSlider(pictools::resizeFrameSlider);
 
-    previewButton_ =
-        toolButton(this, pictools::previewButton, tr_("Preview"),
-                   tr_("Check how it looks together with other settings (subs, logo, etc.)."));
-    connect(previewButton_, &QPushButton::clicked, this, &ResizingTool::preview);
-    restoreButton_ = toolButton(this, pictools::restoreButton, tr_("Restore"),
-                                tr_("Restore values to default resolution."));
-    connect(restoreButton_, &QPushButton::clicked, this, &ResizingTool::restore);
-    useButton_ =
-        toolButton(this, pictools::useButton, tr_("Use"), tr_("Use the specified settings."));
-    connect(useButton_, &QPushButton::clicked, this, &ResizingTool::use);
-    QPushButton* cancel = toolButton(this, pictools::cancelButton, tr_("Cancel"),
-                                     tr_("Cancel - the previous settings will be used."));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    makeButtons();
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(previewButton_, 0, 0);
     buttons->addWidget(restoreButton_, 0, 1);
     buttons->addWidget(useButton_, 1, 0);
-    buttons->addWidget(cancel, 1, 1);
+    buttons->addWidget(cancelButton_, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(original_);

@@ -7,8 +7,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QSlider;
 
 namespace ombrel {
 
@@ -30,9 +28,9 @@ public:
     ResizeFields fields() const { return fields_; }
 
     void pressArrow(ResizeField field, bool up);
-    void restore();
-    void use();
-    void preview();
+    void restore() override;
+    void use() override;
+    void preview() override;
 
 protected:
     void showFrame(const QImage& frame) override;
@@ -50,10 +48,6 @@ private:
     QLineEdit* height_ = nullptr;
     QCheckBox* keepRatio_ = nullptr;
     QLabel* ratio_ = nullptr;
-    QSlider* slider_ = nullptr;
-    QPushButton* previewButton_ = nullptr;
-    QPushButton* restoreButton_ = nullptr;
-    QPushButton* useButton_ = nullptr;
 };
 
 } // namespace ombrel

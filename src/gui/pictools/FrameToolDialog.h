@@ -41,10 +41,10 @@ protected:
                     const char* scriptName, QWidget* parent);
 
     // Opens the preview window (not shown yet), writes the tool's script and opens its first
-    // frame; the frames the slider asks for then go to showFrame. When the script's lines are
-    // empty (the source path cannot be carried) or the clip cannot be opened, the user is told
-    // why and the controls and every arrow are disabled, leaving only Cancel. Returns whether the
-    // clip opened.
+    // frame; the frames the slider asks for then go to showFrame. Empty script lines mean the
+    // source path cannot be carried (the user is warned); a script that cannot be written is an
+    // error box. When the clip did not open, the controls and every arrow are disabled, leaving
+    // only Cancel. Returns whether the clip opened.
     bool openClip(const QString& previewTitle, const char* previewName, bool stayOnTop,
                   const QStringList& scriptLines, const QString& sourcePath,
                   std::initializer_list<QWidget*> controls);

@@ -1,5 +1,6 @@
 #include "jobs/JobComposer.h"
 
+#include "jobs/FileExtension.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobPaths.h"
 #include "jobs/JobQueue.h"
@@ -31,13 +32,6 @@ double audioSizeMB(const SourceProperties& source) {
         }
     }
     return size;
-}
-
-// The extension from the file name's last ".", with its dot and case; empty without one.
-QString extensionOf(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot);
 }
 
 // Copies the file unchanged, replacing an older copy only once the new one is complete.
@@ -200,7 +194,7 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
         if (!QFileInfo(temp).isDir()) {
             madeWorkingFolder = QDir().mkdir(temp);
         }
-        const QString extension = extensionOf(request.subtitlesFile);
+        const QString extension = fileExtension(request.subtitlesFile);
         const QString copy = temp + QStringLiteral("/subtitles") + extension;
         const std::optional<SubtitleStyleSetting> style = settings_.subtitleStyle();
         QString error;

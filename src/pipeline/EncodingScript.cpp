@@ -1,21 +1,15 @@
 #include "pipeline/EncodingScript.h"
 
+#include "jobs/FileExtension.h"
 #include "jobs/JobFile.h"
 #include "picture/Borders.h"
+#include "picture/FilterPlugins.h"
 #include "picture/Mod4Fix.h"
-#include "picture/ScriptPath.h"
-
-#include <QFileInfo>
+#include "picture/ScriptPathProblem.h"
 
 namespace ombrel {
 
 namespace {
-
-QString extensionOf(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype point = name.lastIndexOf(u'.');
-    return point < 0 ? QString() : name.mid(point);
-}
 
 // The frame rate as the Data panel shows it (three decimals in the user's number format) as a
 // script number. Turning commas into points is enough below 1000 frames per second; from 1000 on,
@@ -47,7 +41,7 @@ QString scriptFrameRate(const QString& shown) {
 } // namespace
 
 bool isTextSubtitles(const QString& subtitles_omx) {
-    const QString extension = extensionOf(subtitles_omx);
+    const QString extension = fileExtension(subtitles_omx);
     return extension == u".sub" || extension == u".txt" || extension == u".srt";
 }
 
@@ -78,14 +72,10 @@ EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString&
     const QString logo = text("logo");
 
     EncodingScript script;
-    for (const auto& [what, path] : {std::pair{"program folder", exe}, std::pair{"video", video},
-                                     std::pair{"subtitles", hasSubtitles ? subs : QString()}}) {
-        if (!quotedScriptPath(path)) {
-            script.problem = QStringLiteral("The %1 path holds a double quote or a line break, "
-                                            "which an AviSynth script cannot carry: %2")
-                                 .arg(QLatin1String(what), path);
-            return script;
-        }
+    script.problem = scriptPathProblem({std::pair{"program folder", exe}, std::pair{"video", video},
+                                        std::pair{"subtitles", hasSubtitles ? subs : QString()}});
+    if (!script.problem.isEmpty()) {
+        return script;
     }
     if (logo.contains(u'\n') || logo.contains(u'\r')) {
         script.problem = QStringLiteral("The logo call holds a line break, which an AviSynth "
@@ -94,17 +84,7 @@ EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString&
     }
 
     QStringList& lines = script.lines;
-    if (hasLogo) {
-        lines
-            << QStringLiteral("LoadVirtualDubPlugin(\"%1Filters/Logo.vdf\", \"logo\", 1)").arg(exe);
-    }
-    if (hasSubtitles) {
-        lines << (textSubtitles
-                      ? QStringLiteral(
-                            "LoadVirtualDubPlugin(\"%1Filters/textsub.vdf\", \"TextSub\", 1)")
-                            .arg(exe)
-                      : QStringLiteral("LoadPlugin(\"%1Filters/VSFilter.dll\")").arg(exe));
-    }
+    lines << filterPluginLines(exe, hasLogo, hasSubtitles, textSubtitles);
     if (sourceFilterChoice(text("source_encoder"), lookup) == u"AVISource") {
         lines << QStringLiteral("AVISource(\"%1\", audio=false)").arg(video);
     } else {

@@ -1,25 +1,21 @@
 #include "preview/PreviewScript.h"
 
+#include "jobs/FileExtension.h"
 #include "picture/Borders.h"
+#include "picture/FilterPlugins.h"
 #include "picture/LogoCall.h"
 #include "picture/Mod4Fix.h"
 #include "picture/PictureSettingsKeys.h"
 #include "picture/ScriptPath.h"
+#include "picture/ScriptPathProblem.h"
 #include "pipeline/EncodingScript.h"
 #include "registry/Registry.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace ombrel {
 
 namespace {
-
-QString extensionOf(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype point = name.lastIndexOf(u'.');
-    return point < 0 ? QString() : name.mid(point);
-}
 
 std::optional<QSize> storedSize(const Registry& settings, const QString& key, const char* width,
                                 const char* height) {
@@ -70,11 +66,11 @@ QSize previewOutputSize(const PreviewFields& fields, const ToolPreview& tool,
 }
 
 QString subtitleCopyPath(const QString& previewFolder, const QString& subtitlesPath) {
-    return QDir(previewFolder).filePath(QStringLiteral("subtitles") + extensionOf(subtitlesPath));
+    return QDir(previewFolder).filePath(QStringLiteral("subtitles") + fileExtension(subtitlesPath));
 }
 
 bool isStyledSubtitles(const QString& subtitlesPath) {
-    const QString extension = extensionOf(subtitlesPath);
+    const QString extension = fileExtension(subtitlesPath);
     return extension == u".ssa" || extension == u".ass";
 }
 
@@ -92,31 +88,17 @@ PreviewScript previewScriptLines(const PreviewFields& fields, const ToolPreview&
     const bool logo = logoUsed(fields);
 
     PreviewScript script;
-    for (const auto& [what, path] :
-         {std::pair{"program folder", exe}, std::pair{"source", fields.sourcePath},
-          std::pair{"subtitles", subtitles ? subtitleCopy : QString()},
-          std::pair{"logo", logo ? fields.logoPath : QString()}}) {
-        if (!quotedScriptPath(path)) {
-            script.problem = QStringLiteral("The %1 path holds a double quote or a line break, "
-                                            "which an AviSynth script cannot carry: %2")
-                                 .arg(QLatin1String(what), path);
-            return script;
-        }
+    script.problem =
+        scriptPathProblem({std::pair{"program folder", exe}, std::pair{"source", fields.sourcePath},
+                           std::pair{"subtitles", subtitles ? subtitleCopy : QString()},
+                           std::pair{"logo", logo ? fields.logoPath : QString()}});
+    if (!script.problem.isEmpty()) {
+        return script;
     }
     const QString source = *quotedScriptPath(fields.sourcePath);
 
     QStringList& lines = script.lines;
-    if (logo) {
-        lines
-            << QStringLiteral("LoadVirtualDubPlugin(\"%1Filters/Logo.vdf\", \"logo\", 1)").arg(exe);
-    }
-    if (subtitles) {
-        lines << (textSubtitles
-                      ? QStringLiteral(
-                            "LoadVirtualDubPlugin(\"%1Filters/textsub.vdf\", \"TextSub\", 1)")
-                            .arg(exe)
-                      : QStringLiteral("LoadPlugin(\"%1Filters/VSFilter.dll\")").arg(exe));
-    }
+    lines << filterPluginLines(exe, logo, subtitles, textSubtitles);
     // The sound stays: the picture is read at the rate AVISource reports, with the sound beside it.
     if (sourceFilterChoice(fields.sourceEncoder, lookup) == u"AVISource") {
         lines << QStringLiteral("file = ") + source

@@ -1,6 +1,7 @@
 #pragma once
 
-// Windows bitmap files written by the test: a file header, an info header and black pixels.
+// Windows bitmap files written by the test: a file header, an info header and black pixels; or
+// the headers alone, for the checks that read no further.
 
 #include <QFile>
 #include <QString>
@@ -8,6 +9,32 @@
 #include <gtest/gtest.h>
 
 namespace ombrel::test {
+
+// The file and info headers of a bitmap of width × height at `bitCount` bits a pixel, its file
+// size counted at three bytes a pixel.
+inline QByteArray bitmapHeader(int width, int height, int bitCount = 24) {
+    QByteArray bytes("BM");
+    const auto add32 = [&](qint32 value) {
+        char le[4];
+        qToLittleEndian(value, le);
+        bytes.append(le, 4);
+    };
+    const auto add16 = [&](qint16 value) {
+        char le[2];
+        qToLittleEndian(value, le);
+        bytes.append(le, 2);
+    };
+    add32(54 + width * height * 3);
+    add32(0);
+    add32(54);
+    add32(40);
+    add32(width);
+    add32(height);
+    add16(1);
+    add16(qint16(bitCount));
+    bytes.append(24, '\0');
+    return bytes;
+}
 
 inline void writeBitmap(const QString& path, qint32 width, qint32 height) {
     const int rowBytes = (width * 3 + 3) / 4 * 4;

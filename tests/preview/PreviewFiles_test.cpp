@@ -1,5 +1,7 @@
+#include "jobs/BitmapFiles.h"
 #include "pipeline/QtPrinting.h"
 #include "platform/TextFile.h"
+#include "preview/CodecLookups.h"
 #include "preview/PreviewFiles.h"
 #include "registry/Registry.h"
 #include "support/ScriptedMessages.h"
@@ -8,15 +10,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace ombrel {
 namespace {
-
-bool withXvid(const QString&, const QStringList&) {
-    return true;
-}
 
 QStringList readLines(const QString& path) {
     QFile file(path);
@@ -36,25 +33,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// The header of a 24-bit bitmap of width × height, all the size check reads.
-QByteArray bitmapHeader(int width, int height) {
-    QByteArray bytes("BM");
-    const auto put32 = [&](qint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        bytes.append(b, 4);
-    };
-    put32(54 + width * height * 3);
-    put32(0);
-    put32(54);
-    put32(40);
-    put32(width);
-    put32(height);
-    bytes.append("\x01\x00\x18\x00", 4);
-    bytes.append(QByteArray(24, '\0'));
-    return bytes;
-}
-
 class PreviewFilesTest : public testing::Test {
 protected:
     PreviewFilesTest() : settings(RegistryRoot::CurrentUser, home.filePath("user.reg")) {
@@ -66,7 +44,7 @@ protected:
         fields.numbers = NumberFormat::c();
         places.previewFolder = home.filePath("data/Preview");
         places.programFolder = home.filePath("program");
-        places.codecLookup = withXvid;
+        places.codecLookup = test::withXvid;
     }
 
     std::optional<QString> run(const ToolPreview& tool = {}) {
@@ -118,7 +96,7 @@ TEST_F(PreviewFilesTest, AsksAboutBordersForTheOutputSizeAndStopsOnNo) {
 
 TEST_F(PreviewFilesTest, RefusesALogoAsWideAsTheOutputBeforeWritingAnything) {
     const QString logo = home.filePath("logo.bmp");
-    writeFile(logo, bitmapHeader(640, 100));
+    writeFile(logo, test::bitmapHeader(640, 100));
     fields.logoChecked = true;
     fields.logoPath = logo;
     EXPECT_FALSE(run());
@@ -128,7 +106,7 @@ TEST_F(PreviewFilesTest, RefusesALogoAsWideAsTheOutputBeforeWritingAnything) {
 
     // The resizing tool's live size is the one checked: 639 wide fits a 640 frame.
     messages.clear();
-    writeFile(logo, bitmapHeader(639, 100));
+    writeFile(logo, test::bitmapHeader(639, 100));
     ASSERT_TRUE(run());
     ToolPreview resizing;
     resizing.resize = LiveResize{640, 480, 320, 240};

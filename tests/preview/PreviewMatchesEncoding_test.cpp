@@ -1,42 +1,26 @@
 #include "companions/avs/support/LoadedFrameServer.h"
 #include "companions/avs/support/Pictures.h"
 #include "companions/avs/support/TestClips.h"
+#include "jobs/BitmapFiles.h"
 #include "jobs/JobFile.h"
 #include "picture/LogoCall.h"
 #include "pipeline/EncodingScript.h"
+#include "preview/CodecLookups.h"
 #include "preview/PreviewFiles.h"
 #include "registry/Registry.h"
 #include "support/ScriptedMessages.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace ombrel {
 namespace {
 
-bool withXvid(const QString&, const QStringList&) {
-    return true;
-}
-
 // A 24-bit bitmap of 32 × 16 pixels in two colours, for the logo.
 void writeLogo(const QString& path) {
     const int width = 32;
     const int height = 16;
-    QByteArray bytes("BM");
-    const auto put32 = [&](qint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        bytes.append(b, 4);
-    };
-    put32(54 + width * height * 3);
-    put32(0);
-    put32(54);
-    put32(40);
-    put32(width);
-    put32(height);
-    bytes.append("\x01\x00\x18\x00", 4);
-    bytes.append(QByteArray(24, '\0'));
+    QByteArray bytes = test::bitmapHeader(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             bytes.append(x < width / 2 ? "\xff\x20\x20" : "\x20\xff\xff", 3);
@@ -88,7 +72,7 @@ TEST(PreviewMatchesEncoding, AFrameOfThePreviewIsTheFrameTheJobEncodes) {
     PreviewPlaces places;
     places.previewFolder = QString::fromStdString(folder.file("Preview"));
     places.programFolder = QString::fromStdString(avs::test::LoadedFrameServer::programFolder());
-    places.codecLookup = withXvid;
+    places.codecLookup = test::withXvid;
     ScriptedMessages messages;
     const std::optional<QString> preview =
         writePreviewFiles(fields, {}, settings, messages, places);
@@ -109,7 +93,7 @@ TEST(PreviewMatchesEncoding, AFrameOfThePreviewIsTheFrameTheJobEncodes) {
     const QString jobPath = QString::fromStdString(folder.file("job.job"));
     ASSERT_TRUE(writeJobFile(jobPath, job));
     const EncodingScript encoding =
-        encodingScriptLines(JobFileReader(jobPath), places.programFolder, withXvid);
+        encodingScriptLines(JobFileReader(jobPath), places.programFolder, test::withXvid);
     ASSERT_TRUE(encoding.problem.isEmpty()) << encoding.problem.toStdString();
 
     QFile previewFile(*preview);

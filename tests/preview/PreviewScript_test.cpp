@@ -1,4 +1,5 @@
 #include "pipeline/QtPrinting.h"
+#include "preview/CodecLookups.h"
 #include "preview/PreviewScript.h"
 #include "registry/Registry.h"
 
@@ -12,9 +13,7 @@ namespace {
 const QString program = QStringLiteral("/opt/ombrel/");
 const QString copySrt = QStringLiteral("/data/Preview/subtitles.srt");
 
-bool withXvid(const QString&, const QStringList&) {
-    return true;
-}
+using test::withXvid;
 bool withoutCodecs(const QString&, const QStringList&) {
     return false;
 }

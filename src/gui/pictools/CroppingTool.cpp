@@ -4,22 +4,18 @@
 #include "gui/pictools/PreviewWindow.h"
 #include "gui/pictools/ToolButtons.h"
 #include "i18n/Marker.h"
-#include "jobs/OutputChoice.h"
 #include "jobs/ToolSettings.h"
 #include "picture/AutoCrop.h"
 #include "picture/PictureSettingsKeys.h"
-#include "platform/MessagesInfo.h"
 #include "registry/Registry.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,11 +26,6 @@ namespace ombrel {
 
 namespace {
 
-QRect workArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 int& marginOf(CropMargins& margins, int side) {
     int* all[4] = {&margins.left, &margins.top, &margins.right, &margins.bottom};
     return *all[side];
@@ -44,40 +35,13 @@ int& marginOf(CropMargins& margins, int side) {
 
 CroppingTool::CroppingTool(Registry& settings, MessagesInfo& messages, const ToolSource& source,
                            PreviewRunner runner, bool stayOnTop, QWidget* parent)
-    : QDialog(parent), settings_(settings), messages_(messages), runner_(std::move(runner)),
-      fetcher_(&messages) {
+    : FrameToolDialog(settings, messages, std::move(runner), croppingScriptName, parent) {
     setObjectName(QString::fromLatin1(pictools::croppingTool));
     setWindowTitle(tr_("Cropping tools"));
     build();
-    preview_ = new PreviewWindow(tr_("Cropping preview"), stayOnTop);
-    preview_->setObjectName(QString::fromLatin1(pictools::croppingPreview));
-    preview_->setClientGeometry(QRect(workArea().center() - QPoint(160, 120), QSize(320, 240)));
-
-    const QStringList lines = croppingScriptLines(source);
-    if (lines.isEmpty()) {
-        messages_.warning(uncarriablePathWarning(messages_, source.path));
-    } else {
-        const WrittenScript script = writeToolScript(croppingScriptName, lines);
-        if (script.path.isEmpty()) {
-            messages_.error(script.problem);
-        }
-        scriptPath_ = script.path;
-    }
-    if (!scriptPath_.isEmpty()) {
-        frame_ = fetcher_.open(scriptPath_);
-    }
-    connect(&fetcher_, &FrameFetcher::frameReady, this,
-            [this](int, const QImage& image) { showFrame(image); });
-
-    const bool opened = !frame_.isNull();
-    // A clip that cannot be opened leaves nothing to crop: only Cancel stays.
-    for (QWidget* control : std::initializer_list<QWidget*>{slider_, autoButton_, previewButton_,
-                                                            restoreButton_, useButton_}) {
-        control->setEnabled(opened);
-    }
-    for (QToolButton* arrow : findChildren<QToolButton*>()) {
-        arrow->setEnabled(opened);
-    }
+    const bool opened = openClip(
+        tr_("Cropping preview"), pictools::croppingPreview, stayOnTop, croppingScriptLines(source),
+        source.path, {slider_, autoButton_, previewButton_, restoreButton_, useButton_});
     if (opened) {
         if (settings_.valueExists(croppingKey(), QStringLiteral("CropLeft"))) {
             const auto stored = [&](const char* name) {
@@ -98,11 +62,6 @@ CroppingTool::CroppingTool(Registry& settings, MessagesInfo& messages, const Too
     }
     showMargins();
     preview_->show();
-}
-
-CroppingTool::~CroppingTool() {
-    fetcher_.close();
-    delete preview_;
 }
 
 void CroppingTool::build() {
@@ -149,35 +108,19 @@ void CroppingTool::build() {
                             this);
     note->setWordWrap(true);
 
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setObjectName(QString::fromLatin1(pictools::cropFrameSlider));
-    slider_->setToolTip(tr_("Move the slider to forward (rewind) the movie frames. "));
-    slider_->setRange(0, 0);
-    connect(slider_, &QSlider::valueChanged, this, [this](int frame) { fetcher_.request(frame); });
+    makeFrameSlider(pictools::cropFrameSlider);
 
     autoButton_ = toolButton(this, pictools::cropAutoButton, tr_("Auto"),
                              tr_("Find the black bars around the picture."));
     connect(autoButton_, &QPushButton::clicked, this, &CroppingTool::autoCrop);
-    previewButton_ =
-        toolButton(this, pictools::previewButton, tr_("Preview"),
-                   tr_("Check how it looks together with other settings (subs, logo, etc.)."));
-    connect(previewButton_, &QPushButton::clicked, this, &CroppingTool::preview);
-    restoreButton_ = toolButton(this, pictools::restoreButton, tr_("Restore"),
-                                tr_("Restore values to default resolution."));
-    connect(restoreButton_, &QPushButton::clicked, this, &CroppingTool::restore);
-    useButton_ =
-        toolButton(this, pictools::useButton, tr_("Use"), tr_("Use the specified settings."));
-    connect(useButton_, &QPushButton::clicked, this, &CroppingTool::use);
-    QPushButton* cancel = toolButton(this, pictools::cancelButton, tr_("Cancel"),
-                                     tr_("Cancel - the previous settings will be used."));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    makeButtons();
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(autoButton_, 0, 0);
     buttons->addWidget(previewButton_, 0, 1);
     buttons->addWidget(restoreButton_, 1, 0);
     buttons->addWidget(useButton_, 1, 1);
-    buttons->addWidget(cancel, 2, 0, 1, 2);
+    buttons->addWidget(cancelButton_, 2, 0, 1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
@@ -254,13 +197,10 @@ void CroppingTool::use() {
 }
 
 void CroppingTool::preview() {
-    if (frame_.isNull() || !runner_) {
-        return;
-    }
     ToolPreview live;
     live.crop = LiveCropMargins{frame_.width(), frame_.height(), margins_.left,
                                 margins_.top,   margins_.right,  margins_.bottom};
-    runner_(live);
+    runPreview(live);
 }
 
 void CroppingTool::autoCrop() {
@@ -283,19 +223,6 @@ void CroppingTool::autoCrop() {
     margins_ = found;
     showMargins();
     placePreview();
-}
-
-void CroppingTool::done(int result) {
-    if (!closed_) {
-        closed_ = true;
-        fetcher_.close();
-        removeToolScript(croppingScriptName);
-        preview_->hide();
-        if (parentWidget()) {
-            parentWidget()->activateWindow();
-        }
-    }
-    QDialog::done(result);
 }
 
 } // namespace ombrel

@@ -1,23 +1,18 @@
 #pragma once
 
-#include "gui/pictools/FrameFetcher.h"
+#include "gui/pictools/FrameToolDialog.h"
 #include "picture/CropArrows.h"
-#include "picture/ToolPreview.h"
 #include "picture/ToolScripts.h"
 
-#include <QDialog>
-#include <QImage>
 #include <QPoint>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
 
 namespace ombrel {
 
 class MessagesInfo;
-class PreviewWindow;
 class Registry;
 
 // The cropping tool: the margins of the four sides with their arrows, the frame slider and the
@@ -25,18 +20,13 @@ class Registry;
 // and moves with each arrow press so that the part kept stays where it is on the screen. "Use"
 // stores the margins, "Cancel" and the title-bar button leave them alone; closing deletes the
 // tool's script and the preview.
-class CroppingTool : public QDialog {
+class CroppingTool : public FrameToolDialog {
     Q_OBJECT
 public:
     CroppingTool(Registry& settings, MessagesInfo& messages, const ToolSource& source,
                  PreviewRunner runner, bool stayOnTop, QWidget* parent = nullptr);
-    ~CroppingTool() override;
 
-    // The frame's size as the frame server delivers it; empty when the clip could not be opened.
-    QSize frameSize() const { return frame_.size(); }
     CropMargins margins() const { return margins_; }
-    PreviewWindow* previewWindow() const { return preview_; }
-    FrameFetcher& frames() { return fetcher_; }
     // Where on the screen the frame's top-left pixel lies (whether or not it is cropped away):
     // every arrow press keeps it, so the part kept never moves.
     QPoint frameOrigin() const { return origin_; }
@@ -44,39 +34,26 @@ public:
 
     // The buttons and arrows, as the user presses them.
     void pressArrow(CropSide side, bool up);
-    void restore();
-    void use();
-    void preview();
+    void restore() override;
+    void use() override;
+    void preview() override;
     void autoCrop();
 
 protected:
-    void done(int result) override;
+    void showFrame(const QImage& frame) override;
 
 private:
     void build();
     void showMargins();
-    void showFrame(const QImage& frame);
     void placePreview();
 
-    Registry& settings_;
-    MessagesInfo& messages_;
-    PreviewRunner runner_;
-    FrameFetcher fetcher_;
-    QString scriptPath_;
-    QImage frame_;
     CropMargins margins_;
     QPoint origin_;
     double scale_ = 1;
-    PreviewWindow* preview_ = nullptr;
 
     QLineEdit* fields_[4] = {};
     QLabel* ratio_ = nullptr;
-    QSlider* slider_ = nullptr;
     QPushButton* autoButton_ = nullptr;
-    QPushButton* previewButton_ = nullptr;
-    QPushButton* restoreButton_ = nullptr;
-    QPushButton* useButton_ = nullptr;
-    bool closed_ = false;
 };
 
 } // namespace ombrel

@@ -4,7 +4,6 @@
 #include "gui/pictools/PreviewWindow.h"
 #include "gui/pictools/ToolButtons.h"
 #include "i18n/Marker.h"
-#include "jobs/OutputChoice.h"
 #include "jobs/ToolSettings.h"
 #include "picture/BellStretch.h"
 #include "picture/CropArrows.h"
@@ -14,13 +13,11 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,50 +26,15 @@
 
 namespace ombrel {
 
-namespace {
-
-QRect workArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-} // namespace
-
 ResizingTool::ResizingTool(Registry& settings, MessagesInfo& messages, const ToolSource& source,
                            PreviewRunner runner, bool stayOnTop, QWidget* parent)
-    : QDialog(parent), settings_(settings), messages_(messages), runner_(std::move(runner)),
-      fetcher_(&messages) {
+    : FrameToolDialog(settings, messages, std::move(runner), resamplingScriptName, parent) {
     setObjectName(QString::fromLatin1(pictools::resizingTool));
     setWindowTitle(tr_("Resampling tools"));
     build();
-    preview_ = new PreviewWindow(tr_("Resizing preview"), stayOnTop);
-    preview_->setObjectName(QString::fromLatin1(pictools::resizingPreview));
-    preview_->setClientGeometry(QRect(workArea().center() - QPoint(160, 120), QSize(320, 240)));
-
-    const QStringList lines = resamplingScriptLines(source, settings_);
-    if (lines.isEmpty()) {
-        messages_.warning(uncarriablePathWarning(messages_, source.path));
-    } else {
-        const WrittenScript script = writeToolScript(resamplingScriptName, lines);
-        if (script.path.isEmpty()) {
-            messages_.error(script.problem);
-        }
-        scriptPath_ = script.path;
-    }
-    if (!scriptPath_.isEmpty()) {
-        frame_ = fetcher_.open(scriptPath_);
-    }
-    connect(&fetcher_, &FrameFetcher::frameReady, this,
-            [this](int, const QImage& image) { showFrame(image); });
-
-    const bool opened = !frame_.isNull();
-    for (QWidget* control : std::initializer_list<QWidget*>{slider_, keepRatio_, previewButton_,
-                                                            restoreButton_, useButton_}) {
-        control->setEnabled(opened);
-    }
-    for (QToolButton* arrow : findChildren<QToolButton*>()) {
-        arrow->setEnabled(opened);
-    }
+    const bool opened = openClip(tr_("Resizing preview"), pictools::resizingPreview, stayOnTop,
+                                 resamplingScriptLines(source, settings_), source.path,
+                                 {slider_, keepRatio_, previewButton_, restoreButton_, useButton_});
     if (opened) {
         fields_ = {frame_.width(), frame_.height()};
         if (settings_.valueExists(resizingKey(), QStringLiteral("Width"))) {
@@ -90,11 +52,6 @@ ResizingTool::ResizingTool(Registry& settings, MessagesInfo& messages, const Too
     }
     showFields();
     preview_->show();
-}
-
-ResizingTool::~ResizingTool() {
-    fetcher_.close();
-    delete preview_;
 }
 
 void ResizingTool::build() {
@@ -161,31 +118,15 @@ void ResizingTool::build() {
                             this);
     note->setWordWrap(true);
 
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setObjectName(QString::fromLatin1(pictools::resizeFrameSlider));
-    slider_->setToolTip(tr_("Move the slider to forward (rewind) the movie frames. "));
-    slider_->setRange(0, 0);
-    connect(slider_, &QSlider::valueChanged, this, [this](int frame) { fetcher_.request(frame); });
+    makeFrameSlider(pictools::resizeFrameSlider);
 
-    previewButton_ =
-        toolButton(this, pictools::previewButton, tr_("Preview"),
-                   tr_("Check how it looks together with other settings (subs, logo, etc.)."));
-    connect(previewButton_, &QPushButton::clicked, this, &ResizingTool::preview);
-    restoreButton_ = toolButton(this, pictools::restoreButton, tr_("Restore"),
-                                tr_("Restore values to default resolution."));
-    connect(restoreButton_, &QPushButton::clicked, this, &ResizingTool::restore);
-    useButton_ =
-        toolButton(this, pictools::useButton, tr_("Use"), tr_("Use the specified settings."));
-    connect(useButton_, &QPushButton::clicked, this, &ResizingTool::use);
-    QPushButton* cancel = toolButton(this, pictools::cancelButton, tr_("Cancel"),
-                                     tr_("Cancel - the previous settings will be used."));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    makeButtons();
 
     auto* buttons = new QGridLayout;
     buttons->addWidget(previewButton_, 0, 0);
     buttons->addWidget(restoreButton_, 0, 1);
     buttons->addWidget(useButton_, 1, 0);
-    buttons->addWidget(cancel, 1, 1);
+    buttons->addWidget(cancelButton_, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(original_);
@@ -271,12 +212,9 @@ void ResizingTool::use() {
 }
 
 void ResizingTool::preview() {
-    if (frame_.isNull() || !runner_) {
-        return;
-    }
     ToolPreview live;
     live.resize = LiveResize{frame_.width(), frame_.height(), fields_.width, fields_.height};
-    runner_(live);
+    runPreview(live);
 }
 
 bool ResizingTool::eventFilter(QObject* watched, QEvent* event) {
@@ -291,19 +229,6 @@ bool ResizingTool::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void ResizingTool::done(int result) {
-    if (!closed_) {
-        closed_ = true;
-        fetcher_.close();
-        removeToolScript(resamplingScriptName);
-        preview_->hide();
-        if (parentWidget()) {
-            parentWidget()->activateWindow();
-        }
-    }
-    QDialog::done(result);
 }
 
 } // namespace ombrel

@@ -48,6 +48,27 @@ QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent) {
     return box;
 }
 
+// The outline's and the shadow's boxes: a switch and a size in pixels, with the layout's third row
+// left for the edge's own colour.
+struct EdgeBox {
+    QGroupBox* box;
+    QGridLayout* layout;
+};
+
+EdgeBox edgeBox(const QString& title, QCheckBox*& enabled, const char* switchName,
+                const QString& switchHint, QSpinBox*& size, const char* sizeName,
+                const QString& sizeCaption, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QGridLayout(box);
+    enabled = checkBox(switchName, tr_("Enable"), box);
+    enabled->setToolTip(switchHint);
+    size = spinBox(sizeName, 1, 4, 1, box);
+    layout->addWidget(enabled, 0, 0, 1, 2);
+    layout->addWidget(new QLabel(sizeCaption, box), 1, 0);
+    layout->addWidget(size, 1, 1);
+    return {box, layout};
+}
+
 } // namespace
 
 QStringList subtitleFontFamilies() {
@@ -93,39 +114,28 @@ void StyleEditorWindow::build() {
     fontLayout->addWidget(new QLabel(tr_("Colour"), fontBox), 2, 0);
     fontLayout->addWidget(primaryColour_, 2, 1);
 
-    auto* outlineBox = new QGroupBox(tr_("Outline"), this);
-    auto* outlineLayout = new QGridLayout(outlineBox);
-    outline_ = checkBox("outlineCheckBox", tr_("Enable"), outlineBox);
-    outline_->setToolTip(tr_("Check to enable outline settings."));
-    outlineWidth_ = spinBox("outlineWidthField", 1, 4, 1, outlineBox);
-    outlineLayout->addWidget(outline_, 0, 0, 1, 2);
-    outlineLayout->addWidget(new QLabel(tr_("Width (px)"), outlineBox), 1, 0);
-    outlineLayout->addWidget(outlineWidth_, 1, 1);
-
-    auto* shadowBox = new QGroupBox(tr_("Shadow"), this);
-    auto* shadowLayout = new QGridLayout(shadowBox);
-    shadow_ = checkBox("shadowCheckBox", tr_("Enable"), shadowBox);
-    shadow_->setToolTip(tr_("Check to enable shadow settings."));
-    shadowDepth_ = spinBox("shadowDepthField", 1, 4, 1, shadowBox);
-    shadowLayout->addWidget(shadow_, 0, 0, 1, 2);
-    shadowLayout->addWidget(new QLabel(tr_("Depth (px)"), shadowBox), 1, 0);
-    shadowLayout->addWidget(shadowDepth_, 1, 1);
+    const EdgeBox outline = edgeBox(tr_("Outline"), outline_, "outlineCheckBox",
+                                    tr_("Check to enable outline settings."), outlineWidth_,
+                                    "outlineWidthField", tr_("Width (px)"), this);
+    const EdgeBox shadow =
+        edgeBox(tr_("Shadow"), shadow_, "shadowCheckBox", tr_("Check to enable shadow settings."),
+                shadowDepth_, "shadowDepthField", tr_("Depth (px)"), this);
 
     shadowColour_ = new ColourList(setup_.pickColour, this);
     shadowColour_->setObjectName(QStringLiteral("shadowColourList"));
     auto* edges = new QHBoxLayout;
-    edges->addWidget(outlineBox);
-    edges->addWidget(shadowBox);
+    edges->addWidget(outline.box);
+    edges->addWidget(shadow.box);
     auto* edgeColumn = new QVBoxLayout;
     edgeColumn->addLayout(edges);
     if (ass) {
-        outlineColour_ = new ColourList(setup_.pickColour, outlineBox);
+        outlineColour_ = new ColourList(setup_.pickColour, outline.box);
         outlineColour_->setObjectName(QStringLiteral("outlineColourList"));
         outlineColour_->setToolTip(tr_("Choose the desired colour for font outline."));
-        outlineLayout->addWidget(outlineColour_, 2, 0, 1, 2);
-        shadowColour_->setParent(shadowBox);
+        outline.layout->addWidget(outlineColour_, 2, 0, 1, 2);
+        shadowColour_->setParent(shadow.box);
         shadowColour_->setToolTip(tr_("Choose the colour of the shadow."));
-        shadowLayout->addWidget(shadowColour_, 2, 0, 1, 2);
+        shadow.layout->addWidget(shadowColour_, 2, 0, 1, 2);
     } else {
         shadowColour_->setToolTip(tr_("Choose the colour of the shadow and outline."));
         auto* shared = new QHBoxLayout;

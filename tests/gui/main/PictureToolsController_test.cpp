@@ -5,6 +5,7 @@
 #include "gui/pictools/LogoSettingsWindow.h"
 #include "gui/pictools/PictureToolNames.h"
 #include "gui/pictools/ResizingTool.h"
+#include "jobs/BitmapFiles.h"
 #include "jobs/ToolSettings.h"
 #include "platform/Folders.h"
 #include "registry/Registry.h"
@@ -14,35 +15,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtEndian>
 
 namespace ombrel::test {
 namespace {
-
-// The start of a Windows bitmap of `bitCount` bits a pixel (the header is all the checks read).
-QByteArray bitmapHeader(int width, int height, int bitCount) {
-    QByteArray bytes("BM");
-    const auto add32 = [&](qint32 value) {
-        char le[4];
-        qToLittleEndian(value, le);
-        bytes.append(le, 4);
-    };
-    const auto add16 = [&](qint16 value) {
-        char le[2];
-        qToLittleEndian(value, le);
-        bytes.append(le, 2);
-    };
-    add32(54 + width * height * 3);
-    add32(0);
-    add32(54);
-    add32(40);
-    add32(width);
-    add32(height);
-    add16(1);
-    add16(qint16(bitCount));
-    bytes.append(24, '\0');
-    return bytes;
-}
 
 class PictureToolsControllerTest : public MainWindowTest {
 protected:

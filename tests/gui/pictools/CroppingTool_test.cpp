@@ -31,15 +31,9 @@ protected:
 
     std::unique_ptr<CroppingTool> open(const QString& path = sharedClip()) {
         auto tool = std::make_unique<CroppingTool>(
-            settings_, messages_, ToolSource{"AVISource", path, "25"},
-            [this](const ToolPreview& live) { previews_.append(live); }, false);
+            settings_, messages_, ToolSource{"AVISource", path, "25"}, recordingRunner(), false);
         tool->show();
         return tool;
-    }
-    template <class T> static T* control(QWidget* window, const char* name) {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     QStringList fields(CroppingTool& tool) {
         QStringList texts;
@@ -53,7 +47,6 @@ protected:
     }
 
     static inline QTemporaryDir clips_;
-    QList<ToolPreview> previews_;
 };
 
 TEST_F(CroppingToolTest, OpensOnTheFirstFrameWithTheStoredMargins) {

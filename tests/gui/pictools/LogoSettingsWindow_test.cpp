@@ -14,15 +14,10 @@ namespace {
 class LogoSettingsWindowTest : public test::PictureToolTest {
 protected:
     std::unique_ptr<LogoSettingsWindow> open(bool canPreview = true) {
-        auto window = std::make_unique<LogoSettingsWindow>(
-            settings_, [this](const ToolPreview& live) { previews_.append(live); }, canPreview);
+        auto window =
+            std::make_unique<LogoSettingsWindow>(settings_, recordingRunner(), canPreview);
         window->show();
         return window;
-    }
-    template <class T> static T* control(QWidget* window, const char* name) {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     static QList<int> spins(QWidget* window) {
         QList<int> values;
@@ -36,8 +31,6 @@ protected:
         }
         return values;
     }
-
-    QList<ToolPreview> previews_;
 };
 
 TEST_F(LogoSettingsWindowTest, ShowsTheDefaultsOrTheStoredValuesSplitIntoHoursMinutesSeconds) {

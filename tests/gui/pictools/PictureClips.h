@@ -3,6 +3,7 @@
 // Clips for the picture tools' tests, made with the ffmpeg program: XviD AVIs of a chosen size
 // and picture, the frames FFmpeg itself decodes from them, and a home of the test's own.
 
+#include "picture/ToolPreview.h"
 #include "platform/ScopedEnvironment.h"
 #include "registry/Registry.h"
 #include "support/ScriptedMessages.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,18 +86,29 @@ inline double psnr(const QImage& a, const QImage& b) {
     return mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
-// A test with its own data folder, settings and message boxes, and clips in a folder of its own.
+// A test with its own data folder, settings and message boxes, clips in a folder of its own, and
+// the previews its tool asked for.
 class PictureToolTest : public testing::Test {
 protected:
     PictureToolTest() { pictureToolsApplication(); }
 
     QString clip(const QString& name) const { return home_.filePath(name); }
+    // The "Preview" button's runner for a tool under test: it keeps each tool's live values.
+    PreviewRunner recordingRunner() {
+        return [this](const ToolPreview& live) { previews_.append(live); };
+    }
+    template <class T> static T* control(QWidget* window, const char* name) {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
 
     QTemporaryDir home_;
     ScopedEnvironment data_{"XDG_DATA_HOME", home_.filePath("data").toUtf8()};
     ScopedEnvironment ownData_{"OMBREL_DATA_DIR", QByteArray()};
     Registry settings_{RegistryRoot::CurrentUser, home_.filePath("user.reg")};
     ScriptedMessages messages_;
+    QList<ToolPreview> previews_;
 };
 
 } // namespace ombrel::test

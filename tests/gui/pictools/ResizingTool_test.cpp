@@ -38,16 +38,11 @@ protected:
     static QString sharedClip() { return clips_.filePath(QStringLiteral("clip.avi")); }
 
     std::unique_ptr<ResizingTool> open() {
-        auto tool = std::make_unique<ResizingTool>(
-            settings_, messages_, ToolSource{"AVISource", sharedClip(), "25"},
-            [this](const ToolPreview& live) { previews_.append(live); }, false);
+        auto tool = std::make_unique<ResizingTool>(settings_, messages_,
+                                                   ToolSource{"AVISource", sharedClip(), "25"},
+                                                   recordingRunner(), false);
         tool->show();
         return tool;
-    }
-    template <class T> static T* control(QWidget* window, const char* name) {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
     }
     void press(ResizingTool& tool, const char* arrow, int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -59,7 +54,6 @@ protected:
     }
 
     static inline QTemporaryDir clips_;
-    QList<ToolPreview> previews_;
 };
 
 TEST_F(ResizingToolTest, WorksOnThePictureAfterTheStoredCropAndItsCorrection) {

@@ -151,9 +151,8 @@ PreviewScript previewScriptLines(const PreviewFields& fields, const ToolPreview&
         lines << bordersLine(output.width(), output.height());
     }
     if (logo) {
-        const double rate = fields.numbers.parse(fields.fpsText).value_or(0);
-        const QString call = tool.logo ? logoCall(fields.logoPath, rate, *tool.logo)
-                                       : logoCall(fields.logoPath, rate, settings);
+        const QString call = tool.logo ? logoCall(fields.logoPath, fields.frameRate, *tool.logo)
+                                       : logoCall(fields.logoPath, fields.frameRate, settings);
         lines << call;
     }
     if (subtitles) {

@@ -2,7 +2,6 @@
 
 #include "picture/ToolPreview.h"
 #include "pipeline/SourceFilterChoice.h"
-#include "platform/NumberFormat.h"
 
 #include <QSize>
 #include <QString>
@@ -19,12 +18,14 @@ struct PreviewFields {
     int sourceWidth = 0;
     int sourceHeight = 0;
     QString fpsText; // the "Fps" field as shown, in the user's number format
+    // The source's frame rate as read from the file: the logo's frames are counted with it, never
+    // with the field's text read back.
+    double frameRate = 0;
     bool subtitlesChecked = false;
     QString subtitlesPath;
     bool logoChecked = false;
     QString logoPath;
     bool borders = false;
-    NumberFormat numbers = NumberFormat::system();
 };
 
 // The output frame size the preview shows: the resize, else the crop, else the source's frame.

@@ -41,7 +41,7 @@ protected:
         fields.sourceWidth = 640;
         fields.sourceHeight = 480;
         fields.fpsText = QStringLiteral("25.000");
-        fields.numbers = NumberFormat::c();
+        fields.frameRate = 25;
         places.previewFolder = home.filePath("data/Preview");
         places.programFolder = home.filePath("program");
         places.codecLookup = test::withXvid;

@@ -68,7 +68,7 @@ TEST(PreviewMatchesEncoding, AFrameOfThePreviewIsTheFrameTheJobEncodes) {
     fields.logoPath = logo;
     fields.subtitlesChecked = true;
     fields.subtitlesPath = subtitles;
-    fields.numbers = NumberFormat::c();
+    fields.frameRate = 25;
     PreviewPlaces places;
     places.previewFolder = QString::fromStdString(folder.file("Preview"));
     places.programFolder = QString::fromStdString(avs::test::LoadedFrameServer::programFolder());

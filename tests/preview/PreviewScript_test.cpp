@@ -55,7 +55,7 @@ PreviewFields plainFields() {
     fields.sourceWidth = 640;
     fields.sourceHeight = 480;
     fields.fpsText = QStringLiteral("25.000");
-    fields.numbers = NumberFormat::c();
+    fields.frameRate = 25;
     return fields;
 }
 
@@ -144,6 +144,17 @@ TEST(PreviewScript, WritesEveryRowInOrderForEachSetting) {
              aviSourceLines +
              QStringList{"ConvertToRGB()",
                          "logo(10,20,200,0,0,0,225,0,\"/pictures/logo.bmp\",0,50,100,0,5,150,6)"}},
+        {"the logo's frames counted with the source's rate, not the shown text",
+         [](ScriptSetup& s) {
+             s.fields.logoChecked = true;
+             s.fields.logoPath = QStringLiteral("/pictures/logo.bmp");
+             s.fields.fpsText = QStringLiteral("25,000");
+             s.fields.frameRate = 50;
+         },
+         QStringList{"LoadVirtualDubPlugin(\"/opt/ombrel/Filters/Logo.vdf\", \"logo\", 1)"} +
+             aviSourceLines +
+             QStringList{"ConvertToRGB()",
+                         "logo(0,0,125,0,0,0,225,0,\"/pictures/logo.bmp\",0,0,500,0,20,500,20)"}},
         {"a logo path with the box clear, subtitles with the box clear",
          [](ScriptSetup& s) {
              s.fields.logoPath = QStringLiteral("/pictures/logo.bmp");

@@ -35,6 +35,7 @@ PreviewFields PreviewController::fields() const {
     fields.sourceWidth = source.width;
     fields.sourceHeight = source.height;
     fields.fpsText = context_.control<QLabel>(controls::fpsField)->text();
+    fields.frameRate = source.frameRate;
     fields.subtitlesChecked = context_.control<QCheckBox>(controls::subtitlesCheckBox)->isChecked();
     fields.subtitlesPath = context_.control<QLineEdit>(controls::subtitlesPathField)->text();
     fields.logoChecked = context_.control<QCheckBox>(controls::logoCheckBox)->isChecked();

@@ -43,7 +43,7 @@ inline QString writePreviewScript(const avs::test::TemporaryFolder& folder, cons
     fields.sourceHeight = 120;
     fields.fpsText = QStringLiteral("25.000");
     fields.borders = borders;
-    fields.numbers = NumberFormat::c();
+    fields.frameRate = 25;
     PreviewPlaces places;
     places.previewFolder = QString::fromStdString(folder.file("Preview"));
     places.programFolder = QStringLiteral(OMBREL_PROGRAM_DIR);

@@ -65,8 +65,11 @@ Matrix matrixFor(bool bt709, bool fullRange) {
 // libswscale's converter lets a value past 511 wrap around to black (its fixed-point sum
 // overflows); the same happens here so that both give the same picture.
 inline std::uint8_t toByte(float value) {
-    const float clamped = value >= 511.5f ? 0.0f : std::min(std::max(value, 0.0f), 255.0f);
-    return static_cast<std::uint8_t>(static_cast<int>(clamped + 0.5f));
+    int rounded = static_cast<int>(value + 0.5f);
+    rounded = rounded > 511 ? 0 : rounded;
+    rounded = rounded < 0 ? 0 : rounded;
+    rounded = rounded > 255 ? 255 : rounded;
+    return static_cast<std::uint8_t>(rounded);
 }
 
 } // namespace
@@ -76,7 +79,11 @@ bool YuvToRgb::converts(PixelFormat source, PixelFormat target) {
            (target == PixelFormat::Rgb32 || target == PixelFormat::Bgr24BottomUp);
 }
 
-void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, bool fullRange) {
+// Built twice, the processor picking at load time: the plain x86-64 instruction set has no
+// vector multiply of 32-bit integers and no vector rounding to bytes, so without AVX2 most of the
+// loops stay scalar.
+__attribute__((target_clones("avx2", "default"))) void
+YuvToRgb::convert(const Image& source, const Image& target, bool bt709, bool fullRange) {
     const int width = source.width;
     const int height = source.height;
     const int chromaWidth = (width + 1) / 2;
@@ -96,15 +103,15 @@ void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, boo
     for (int plane = 1; plane <= 2; ++plane) {
         std::vector<int>& doubled = plane == 1 ? doubledU_ : doubledV_;
         for (int row = 0; row < chromaHeight; ++row) {
-            const std::uint8_t* samples =
+            const std::uint8_t* __restrict samples =
                 source.data[plane] + static_cast<std::ptrdiff_t>(row) * source.linesize[plane];
-            int* p = padded_.data() + 2;
+            int* __restrict p = padded_.data() + 2;
             for (int x = 0; x < chromaWidth; ++x) {
                 p[x] = samples[x];
             }
             p[-2] = p[-1] = p[0];
             p[chromaWidth] = p[chromaWidth + 1] = p[chromaWidth - 1];
-            int* out = doubled.data() + doubledWidth * row;
+            int* __restrict out = doubled.data() + doubledWidth * row;
             for (int x = 0; x < chromaWidth; ++x) {
                 out[2 * x] = std::min(kFar * p[x - 2] + kNear * p[x - 1] + kNearest * p[x] +
                                           kOpposite * p[x + 1],
@@ -139,27 +146,34 @@ void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, boo
             cv[x] = float(w0 * v[0][x] + w1 * v[1][x] + w2 * v[2][x] + w3 * v[3][x]) * chromaUnit -
                     128.0f;
         }
-        const std::uint8_t* luma =
+        // Byte stores may alias anything: the pointers say they do not, or nothing is vectorised.
+        const std::uint8_t* __restrict luma =
             source.data[0] + static_cast<std::ptrdiff_t>(y) * source.linesize[0];
+        std::uint8_t* __restrict blue = blue_.data();
+        std::uint8_t* __restrict green = green_.data();
+        std::uint8_t* __restrict red = red_.data();
+        const float* __restrict chromaU = cu;
+        const float* __restrict chromaV = cv;
         for (int x = 0; x < width; ++x) {
             const float l = (float(luma[x]) - m.lumaOffset) * m.luma;
-            blue_[x] = toByte(l + m.blueFromU * cu[x]);
-            green_[x] = toByte(l + m.greenFromU * cu[x] + m.greenFromV * cv[x]);
-            red_[x] = toByte(l + m.redFromV * cv[x]);
+            blue[x] = toByte(l + m.blueFromU * chromaU[x]);
+            green[x] = toByte(l + m.greenFromU * chromaU[x] + m.greenFromV * chromaV[x]);
+            red[x] = toByte(l + m.redFromV * chromaV[x]);
         }
-        std::uint8_t* out = target.data[0] + static_cast<std::ptrdiff_t>(y) * target.linesize[0];
+        std::uint8_t* __restrict out =
+            target.data[0] + static_cast<std::ptrdiff_t>(y) * target.linesize[0];
         if (step == 4) {
             for (int x = 0; x < width; ++x) {
-                out[4 * x] = blue_[x];
-                out[4 * x + 1] = green_[x];
-                out[4 * x + 2] = red_[x];
+                out[4 * x] = blue[x];
+                out[4 * x + 1] = green[x];
+                out[4 * x + 2] = red[x];
                 out[4 * x + 3] = 255;
             }
         } else {
             for (int x = 0; x < width; ++x) {
-                out[3 * x] = blue_[x];
-                out[3 * x + 1] = green_[x];
-                out[3 * x + 2] = red_[x];
+                out[3 * x] = blue[x];
+                out[3 * x + 1] = green[x];
+                out[3 * x + 2] = red[x];
             }
         }
     }

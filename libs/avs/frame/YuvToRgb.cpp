@@ -82,8 +82,10 @@ bool YuvToRgb::converts(PixelFormat source, PixelFormat target) {
 // Built twice, the processor picking at load time: for the plain x86-64 instruction set (no
 // vector multiply of 32-bit integers) the compiler leaves much of this scalar, and the AVX2 build
 // converts about 1.6 times as fast.
-__attribute__((target_clones("avx2", "default"))) void
-YuvToRgb::convert(const Image& source, const Image& target, bool bt709, bool fullRange) {
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, bool fullRange) {
     const int width = source.width;
     const int height = source.height;
     const int chromaWidth = (width + 1) / 2;

@@ -71,7 +71,11 @@ void ScriptClip::serve(int n, PixelFormat format, FrameView& view) {
                                                       SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP);
             }
             std::shared_ptr<Frame> converted = convertedPool_->acquire();
-            converter_->scale(picture->image, converted->image);
+            if (YuvToRgb::converts(picture->image.format, format)) {
+                yuvToRgb_.convert(picture->image, converted->image, false, false);
+            } else {
+                converter_->scale(picture->image, converted->image);
+            }
             current_ = std::move(converted);
         }
         currentFrame_ = n;
@@ -109,6 +113,10 @@ void ScriptClip::convertToBgr24(const Image& picture) {
                 to[3 * x + 2] = from[4 * x + 2];
             }
         }
+        return;
+    }
+    if (YuvToRgb::converts(picture.format, target.format)) {
+        yuvToRgb_.convert(picture, target, false, false);
         return;
     }
     if (!converter_) {

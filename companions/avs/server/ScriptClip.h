@@ -4,6 +4,7 @@
 #include "avs/clip/Clip.h"
 #include "avs/frame/FramePool.h"
 #include "avs/frame/Scaler.h"
+#include "avs/frame/YuvToRgb.h"
 
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@ private:
     PixelFormat currentFormat_ = PixelFormat::Native;
     std::unique_ptr<FramePool> convertedPool_;
     std::unique_ptr<Scaler> converter_;
+    YuvToRgb yuvToRgb_;
     std::vector<std::uint8_t> bgr24_;
 };
 

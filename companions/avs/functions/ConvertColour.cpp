@@ -5,7 +5,6 @@
 
 #include "avs/frame/FramePool.h"
 #include "avs/frame/Scaler.h"
-#include "avs/frame/YuvToRgb.h"
 #include "avs/functions/SizeArguments.h"
 #include "avs/script/FunctionRegistry.h"
 
@@ -23,8 +22,7 @@ public:
         : VideoClip(child->video(), child->audio()), child_(std::move(child)),
           // Every output pixel gets its own interpolated chroma rather than sharing its pair's.
           scaler_(SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP),
-          pool_(format, video_.width, video_.height), bt709_(bt709), fullRange_(fullRange),
-          direct_(YuvToRgb::converts(child_->video().format, format)) {
+          pool_(format, video_.width, video_.height) {
         video_.format = format;
         scaler_.setColourMatrix(bt709, fullRange);
     }
@@ -36,22 +34,13 @@ public:
     }
 
     void renderInto(int n, const Image& target) override {
-        const FramePtr source = child_->frame(n);
-        if (direct_) {
-            yuvToRgb_.convert(source->image, target, bt709_, fullRange_);
-        } else {
-            scaler_.scale(source->image, target);
-        }
+        scaler_.scale(child_->frame(n)->image, target);
     }
 
 private:
     ClipPtr child_;
     Scaler scaler_;
     FramePool pool_;
-    bool bt709_;
-    bool fullRange_;
-    bool direct_;
-    YuvToRgb yuvToRgb_;
 };
 
 constexpr ParamSpec kParams[] = {

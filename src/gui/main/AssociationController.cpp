@@ -44,6 +44,10 @@ void AssociationController::clicked() {
     AssociationRequest request = request_;
     request.change = offer_;
     request.menuText = tr_("Open with Ombrel");
+    if (request.progId.isEmpty()) {
+        // Looked up when first needed: reading the MIME database costs the start time.
+        request.progId = aviMimeType();
+    }
     runAssociationHelper(
         request, this, [this, change = offer_](bool succeeded) { helperEnded(change, succeeded); });
 }
@@ -66,7 +70,6 @@ AssociationRequest programAssociationRequest() {
     AssociationRequest request;
     request.helperPath = folder.filePath(QStringLiteral("OmbrelShell"));
     request.programPath = folder.filePath(QStringLiteral("ombrel"));
-    request.progId = aviMimeType();
     return request;
 }
 

@@ -32,8 +32,9 @@ private:
     bool running_ = false;
 };
 
-// The request of the installed program: OmbrelShell and ombrel in the program folder, the menu
-// text in the interface's language, and the .avi MIME type.
+// The request of the installed program: OmbrelShell and ombrel in the program folder. The menu
+// text (in the interface's language) and, when none is given, the .avi MIME type are filled in
+// at each click.
 AssociationRequest programAssociationRequest();
 
 } // namespace ombrel

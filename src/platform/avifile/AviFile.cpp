@@ -1,7 +1,6 @@
 #include "platform/avifile/AviFile.h"
 
 #include "platform/avifile/AviFileFrameServer.h"
-#include "platform/avifile/AviFileMedia.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -65,13 +64,25 @@ std::optional<BitmapInfoHeader> BitmapInfoHeader::fromBytes(const QByteArray& by
     return header;
 }
 
+namespace {
+
+MediaAviFileOpener mediaOpener = nullptr;
+
+} // namespace
+
+void setMediaAviFileOpener(MediaAviFileOpener opener) {
+    mediaOpener = opener;
+}
+
 std::unique_ptr<AviFile> AviFile::open(const QString& path, QString* error) {
     QString reason;
     std::unique_ptr<AviFile> file;
     if (QFileInfo(path).suffix().compare(QStringLiteral("avs"), Qt::CaseInsensitive) == 0) {
         file = openScriptAviFile(path, reason);
+    } else if (mediaOpener) {
+        file = mediaOpener(path, reason);
     } else {
-        file = openMediaAviFile(path, reason);
+        reason = QStringLiteral("this program reads AVI files through scripts only");
     }
     if (!file && error) {
         *error = reason;

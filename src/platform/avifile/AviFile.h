@@ -118,4 +118,11 @@ void AVIFileInit();
 void AVIFileExit();
 int aviFileUsers();
 
+// How files other than scripts are opened: FFmpeg's reader, which registers itself in the
+// programs that link it (the ombrel_avifile_media objects). The desktop program reads AVI files
+// only through the frame server's scripts and leaves it out, so it loads none of FFmpeg's many
+// libraries at start.
+using MediaAviFileOpener = std::unique_ptr<AviFile> (*)(const QString& path, QString& error);
+void setMediaAviFileOpener(MediaAviFileOpener opener);
+
 } // namespace ombrel

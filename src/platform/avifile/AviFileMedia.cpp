@@ -155,4 +155,11 @@ std::unique_ptr<AviFile> openMediaAviFile(const QString& path, QString& error) {
     return nullptr;
 }
 
+namespace {
+
+// Linked as objects, so this runs in every program that links the reader.
+[[maybe_unused]] const bool registered = (setMediaAviFileOpener(&openMediaAviFile), true);
+
+} // namespace
+
 } // namespace ombrel

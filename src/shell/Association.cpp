@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace ombrel {
 
@@ -59,18 +60,23 @@ void runAssociationHelper(const AssociationRequest& request, QObject* owner,
 
     // The helper's end, its failure to start and the time limit may each come first; only the
     // first one counts.
-    auto finish = [helper, request, done = std::move(done)]() {
-        if (helper->property("finished").toBool()) {
+    struct Run {
+        AssociationRequest request;
+        std::function<void(bool)> done;
+        bool finished = false;
+    };
+    auto run = std::make_shared<Run>(Run{request, std::move(done)});
+    auto finish = [helper, run]() {
+        if (std::exchange(run->finished, true)) {
             return;
         }
-        helper->setProperty("finished", true);
         if (helper->state() != QProcess::NotRunning) {
             helper->kill();
             helper->waitForFinished(1000);
         }
         helper->deleteLater();
-        const bool present = associationPresent(request.environment);
-        done(request.change == AssociationChange::Add ? present : !present);
+        const bool present = associationPresent(run->request.environment);
+        run->done(run->request.change == AssociationChange::Add ? present : !present);
     };
     QObject::connect(helper, &QProcess::finished, helper, finish);
     QObject::connect(helper, &QProcess::errorOccurred, helper,

@@ -26,6 +26,8 @@ protected:
         addJob(settings);
         pipeline().startJob(jobFileOf(settings));
         ASSERT_TRUE(waitFor([&] { return driver().isRunning(stage); }));
+        // The stand-in writes its call line only once it runs, a moment after the start.
+        ASSERT_TRUE(waitFor([&] { return readAll(calls).contains(when); }));
     }
 
     // Waits for the stopped process's end to be handled.

@@ -30,6 +30,8 @@ TEST_P(StageDriverStop, TheEndOfAStoppedProcessStartsNothing) {
     driver().jobFile().setFileName(jobFile());
     driver().start();
     ASSERT_TRUE(waitFor([&] { return driver().isRunning(c.stage); }));
+    // The stand-in writes its call line only once it runs, a moment after the start.
+    ASSERT_TRUE(waitFor([&] { return readAll(calls).contains(c.sleepWhen); }));
 
     ProcessComponent* process = driver().runningProcess();
     ASSERT_EQ(process, &driver().component(c.stage));

@@ -1,6 +1,7 @@
 #include "jobs/OutputChoice.h"
 
 #include "jobs/SameFile.h"
+#include "jobs/SettingsKeys.h"
 #include "platform/MessagesInfo.h"
 #include "registry/Registry.h"
 
@@ -60,7 +61,7 @@ std::optional<QString> acceptOutputChoice(const QString& chosenPath, const QStri
     if (!folder.endsWith(u'/')) {
         folder += u'/';
     }
-    settings.writeString(QStringLiteral("Software\\Ombrel"),
+    settings.writeString(QString::fromLatin1(ombrelSettingsKey),
                          QStringLiteral("Initial Save directory"), folder);
     return chosenPath;
 }

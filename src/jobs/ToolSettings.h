@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/SettingsKeys.h"
+
 #include <QString>
 #include <optional>
 
@@ -51,12 +53,6 @@ struct AudioConversionSetting {
     QString bitrate; // kb/s, one of the lame table's entries, as text
     bool operator==(const AudioConversionSetting&) const = default;
 };
-
-inline constexpr char resizingSettingsKey[] = "Software\\Ombrel\\Resizing";
-inline constexpr char croppingSettingsKey[] = "Software\\Ombrel\\Cropping";
-inline constexpr char logoSettingsKey[] = "Software\\Ombrel\\Logo";
-inline constexpr char subtitlesSettingsKey[] = "Software\\Ombrel\\Subtitles";
-inline constexpr char audioSettingsKey[] = "Software\\Ombrel\\Audio";
 
 class ToolSettings {
 public:

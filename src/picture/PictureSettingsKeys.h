@@ -1,18 +1,20 @@
 #pragma once
 
+#include "jobs/SettingsKeys.h"
+
 #include <QString>
 
 namespace ombrel {
 
 // The tool windows' registry sub-keys under the program's settings key (HKEY_CURRENT_USER).
 inline QString croppingKey() {
-    return QStringLiteral("Software\\Ombrel\\Cropping");
+    return QString::fromLatin1(croppingSettingsKey);
 }
 inline QString resizingKey() {
-    return QStringLiteral("Software\\Ombrel\\Resizing");
+    return QString::fromLatin1(resizingSettingsKey);
 }
 inline QString logoKey() {
-    return QStringLiteral("Software\\Ombrel\\Logo");
+    return QString::fromLatin1(logoSettingsKey);
 }
 
 } // namespace ombrel

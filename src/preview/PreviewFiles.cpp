@@ -1,6 +1,7 @@
 #include "preview/PreviewFiles.h"
 
 #include "i18n/Marker.h"
+#include "jobs/SettingsKeys.h"
 #include "picture/Borders.h"
 #include "picture/LogoSizeCheck.h"
 #include "platform/MessagesInfo.h"
@@ -27,7 +28,7 @@ std::optional<StyleChoice> chosenStyle(const ToolPreview& tool, const Registry& 
     if (tool.subtitleStyle) {
         return StyleChoice{tool.subtitleStyle->newStyleLine, tool.subtitleStyle->oldStyleName};
     }
-    const QString key = QStringLiteral("Software\\Ombrel\\Subtitles");
+    const QString key = QString::fromLatin1(subtitlesSettingsKey);
     if (!settings.valueExists(key, QStringLiteral("New style"))) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/SettingsKeys.h"
+
 #include <QFuture>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,7 @@ class Registry;
 // The runner's file name as it lies here, and where the program keeps its own copy.
 inline constexpr char virtualDubModFileName[] = "VirtualDubMod";
 
-// The main settings key and the value that remembers the VirtualDubMod in use.
-inline constexpr char ombrelSettingsKey[] = "Software\\Ombrel";
+// The value under the main settings key that remembers the VirtualDubMod in use.
 inline constexpr char vdmPathSetting[] = "VDM path";
 
 // The folders the search looks in.

@@ -7,6 +7,7 @@
 #include "gui/main/WindowContext.h"
 #include "i18n/Marker.h"
 #include "jobs/OutputChoice.h"
+#include "jobs/SettingsKeys.h"
 #include "jobs/TargetSizeField.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
@@ -49,7 +50,7 @@ bool checked(const WindowContext& context, const char* name) {
 }
 
 QString initialSaveDirectory(const Registry& settings) {
-    const QString stored = settings.readString(QStringLiteral("Software\\Ombrel"),
+    const QString stored = settings.readString(QString::fromLatin1(ombrelSettingsKey),
                                                QStringLiteral("Initial Save directory"), {});
     return stored.isEmpty() ? folders::videos() : stored;
 }

@@ -25,7 +25,7 @@ namespace ombrel {
 
 namespace {
 
-const QString settingsKey = QStringLiteral("Software\\Ombrel");
+const QString settingsKey = QString::fromLatin1(ombrelSettingsKey);
 const QString logoFolderValue = QStringLiteral("Initial Logo directory");
 // The colour of a path field that takes a path.
 constexpr QRgb cream = qRgb(255, 251, 240);

@@ -22,7 +22,7 @@ namespace ombrel {
 
 namespace {
 
-const QString ombrelKey = QStringLiteral("Software\\Ombrel");
+const QString ombrelKey = QString::fromLatin1(ombrelSettingsKey);
 const QString subtitlesFolderValue = QStringLiteral("Initial Subtitles directory");
 
 // From this length on the field shows the path's end, where the file name is.

@@ -2,6 +2,7 @@
 
 #include "gui/main/WindowContext.h"
 #include "i18n/Marker.h"
+#include "jobs/SettingsKeys.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
 #include "registry/Registry.h"
@@ -25,7 +26,7 @@ void UpdateController::windowShown() {
     QFile::remove(folders::applicationData() + QStringLiteral("/version.ini"));
 
     const QString override = context_.settings().readString(
-        QStringLiteral("Software\\Ombrel"), QString::fromLatin1(versionFileAddressSetting), {});
+        QString::fromLatin1(ombrelSettingsKey), QString::fromLatin1(versionFileAddressSetting), {});
     const QUrl address(override.isEmpty() ? QString::fromLatin1(updateAddresses::versionFile)
                                           : override);
     auto* check = new UpdateCheck(address, ownVersion_, 15000, this);

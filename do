@@ -221,11 +221,11 @@ fuzz)
         set +e +o pipefail
         "build-fuzz/fuzz_$name" "${options[@]}" "$scratch" "$home"corpus 2>&1 |
             tee "build-fuzz/$name.log" |
-            grep --line-buffered -E '^#[0-9]+ +(INITED|pulse|DONE)|ERROR|SUMMARY|Test unit written'
+            grep --line-buffered -E '^#[0-9]+[[:space:]]+(INITED|pulse|DONE)|ERROR|SUMMARY|Test unit written'
         status=${PIPESTATUS[0]}
         set -e -o pipefail
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log" | tail -1)
-        corpus=$(grep -E '^#[0-9]+ +(DONE|pulse|INITED|NEW|REDUCE)' "build-fuzz/$name.log" |
+        corpus=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|INITED|NEW|REDUCE)' "build-fuzz/$name.log" |
             tail -1 | sed -n 's/.* corp: \([0-9]*\/[^ ]*\).*/\1/p')
         grown=$(find "$scratch" -type f | wc -l)
         if [ "$status" -eq 0 ]; then

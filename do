@@ -14,9 +14,10 @@
 #   ./do package-check  as root: install that package, re-encode the sample clip with the
 #                     installed ombrel-cli, remove the package and check nothing of it is left
 #   ./do format       format every source with clang-format
-#   ./do fuzz [SECONDS]  install clang, build the libFuzzer targets into build-fuzz/ and run each
-#                     for SECONDS (default 600, or $OMBREL_FUZZ_SECONDS); crashes are kept in
-#                     build-fuzz/crashes/<target>/
+#   ./do fuzz [SECONDS [TARGET...]]  install clang, build the libFuzzer targets into
+#                     build-fuzz/ and run each (or the ones named: avs, source, joblist, registry,
+#                     subtitles) for SECONDS (default 600, or $OMBREL_FUZZ_SECONDS); crashes are
+#                     kept in build-fuzz/crashes/<target>/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -189,9 +190,20 @@ fuzz)
     setup
     seconds=${1:-${OMBREL_FUZZ_SECONDS:-600}}
     [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || {
-        echo "usage: ./do fuzz [SECONDS per target]" >&2
+        echo "usage: ./do fuzz [SECONDS per target [TARGET...]]" >&2
         exit 2
     }
+    [ $# -gt 0 ] && shift
+    # The targets named after the time, or every one.
+    homes=()
+    for name in "$@"; do
+        [ -d "fuzz/$name" ] || {
+            echo "No fuzz target $name (the folders of fuzz/ name them)." >&2
+            exit 2
+        }
+        homes+=("fuzz/$name/")
+    done
+    [ ${#homes[@]} -gt 0 ] || homes=(fuzz/*/)
     # The fuzz targets are a project of their own (fuzz/CMakeLists.txt): only the parsers they
     # test are compiled, all of them with the sanitizers, so nothing links without the runtime.
     launcher=()
@@ -206,7 +218,7 @@ fuzz)
     # build-fuzz/crashes/<target>/ until someone moves it into fuzz/<target>/crashes/.
     summary=()
     found=0
-    for home in fuzz/*/; do
+    for home in "${homes[@]}"; do
         name=$(basename "$home")
         [ -x "build-fuzz/fuzz_$name" ] || continue
         scratch=build-fuzz/corpus/$name
@@ -224,9 +236,9 @@ fuzz)
             grep --line-buffered -E '^#[0-9]+[[:space:]]+(INITED|pulse|DONE)|ERROR|SUMMARY|Test unit written'
         status=${PIPESTATUS[0]}
         set -e -o pipefail
-        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log" | tail -1)
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log" | tail -1 || true)
         corpus=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|INITED|NEW|REDUCE)' "build-fuzz/$name.log" |
-            tail -1 | sed -n 's/.* corp: \([0-9]*\/[^ ]*\).*/\1/p')
+            tail -1 | sed -n 's/.* corp: \([0-9]*\/[^ ]*\).*/\1/p' || true)
         grown=$(find "$scratch" -type f | wc -l)
         if [ "$status" -eq 0 ]; then
             verdict="no crash"

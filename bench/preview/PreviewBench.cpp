@@ -4,10 +4,13 @@
 //     the 95th percentile of the frame interval's deviation, the sound/picture offset, the
 //     processor load of the whole program;
 //  2. the same chain's throughput in the frame server against the ffmpeg program's own filters
-//     (crop, scale lanczos, pad, overlay, subtitles) on the same clip;
+//     (crop, scale lanczos, pad, overlay, subtitles) on the same clip, the median of interleaved
+//     runs: once with every processor allowed to both sides (each picks its own threads), once
+//     with both sides held to one processor;
 //  3. from the click on "Preview" to the splash painted and to the first frame; a seek; Stop;
 //     closing; 20 open/close cycles (memory, threads, file descriptors).
-// Needs a display: `xvfb-run -a build/bench_preview [--seconds N]`.
+// Needs a display: `xvfb-run -a build/bench_preview [--seconds N] [--rounds N] [--throughput]`;
+// --throughput measures the chain's throughput alone (2), on the script the Preview button wrote.
 
 #include "app/QuietServices.h"
 #include "gui/main/ControlNames.h"
@@ -37,6 +40,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -109,8 +113,7 @@ void runFfmpeg(const QStringList& arguments) {
 }
 
 // The ffmpeg program's wall time for its filter chain over the clip, from -benchmark.
-double ffmpegChainSeconds(const QString& clip, const QString& logo, const QString& subtitles,
-                          bool oneThread) {
+double ffmpegChainSeconds(const QString& clip, const QString& logo, const QString& subtitles) {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     const QString chain =
@@ -118,12 +121,6 @@ double ffmpegChainSeconds(const QString& clip, const QString& logo, const QStrin
                        "[v][1:v]overlay=0:0,subtitles=filename='%1',format=bgra")
             .arg(subtitles);
     QStringList arguments{"-nostdin", "-hide_banner", "-nostats", "-benchmark"};
-    if (oneThread) {
-        arguments << "-threads"
-                  << "1"
-                  << "-filter_complex_threads"
-                  << "1";
-    }
     arguments << "-i" << clip << "-i" << logo << "-filter_complex" << chain << "-an"
               << "-f"
               << "null"
@@ -159,6 +156,43 @@ double serverChainSeconds(const QString& script, int& frames) {
         }
     }
     return clock.nsecsElapsed() / 1e9;
+}
+
+// Holds the calling thread to one processor while it lives. Threads it starts and programs it
+// runs meanwhile inherit that, so both sides of a comparison get the same single processor.
+class OneProcessor {
+public:
+    OneProcessor() {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof before_, &before_); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t before_{};
+};
+
+int allowedProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    return CPU_COUNT(&allowed);
+}
+
+QByteArray loadAverages() {
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').mid(0, 3).join(' ')
+                                          : QByteArray("unknown");
 }
 
 void writeLogo(const QString& path) {
@@ -250,9 +284,15 @@ void row(const char* figure, double measured, const char* unit, const char* goal
 
 int main(int argc, char* argv[]) {
     int seconds = 60;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--seconds") == 0) {
-            seconds = std::max(5, atoi(argv[i + 1]));
+    int rounds = 5;
+    bool throughputOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            seconds = std::max(5, atoi(argv[++i]));
+        } else if (qstrcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, atoi(argv[++i]));
+        } else if (qstrcmp(argv[i], "--throughput") == 0) {
+            throughputOnly = true;
         }
     }
     QTemporaryDir home;
@@ -322,6 +362,10 @@ int main(int argc, char* argv[]) {
     } played;
     watch.playerShown = [&](PreviewPlayerWindow& shown) {
         PreviewPlayerWindow* player = &shown;
+        if (throughputOnly) {
+            player->close();
+            return;
+        }
         played.frames = player->clip().frameCount;
         played.sound = player->hasSound();
         std::fprintf(stderr, "playing %d frames%s...\n", played.frames,
@@ -357,40 +401,86 @@ int main(int argc, char* argv[]) {
     const QString script = QDir(folders::previewFolder()).filePath(QStringLiteral("preview.avs"));
 
     // --- 3: 20 open/close cycles of the player.
-    std::fprintf(stderr, "20 open/close cycles...\n");
-    const auto cycle = [&] {
-        PreviewPlayerWindow player(quiet.messages(), &window);
-        if (!player.load(script)) {
-            fail("the player did not load " + script);
-        }
-        player.show();
-        test::waitUntil([&] { return player.currentFrame() >= 2; }, 10000);
-        player.close();
-    };
-    cycle();
-    settle();
-    const long rssBefore = statusKilobytes("VmRSS:");
-    const int threadsBefore = entries("/proc/self/task");
-    const int filesBefore = entries("/proc/self/fd");
-    for (int i = 0; i < 20; ++i) {
+    long rssBefore = 0;
+    long rssAfter = 0;
+    int threadsBefore = 0;
+    int threadsAfter = 0;
+    int filesBefore = 0;
+    int filesAfter = 0;
+    if (!throughputOnly) {
+        std::fprintf(stderr, "20 open/close cycles...\n");
+        const auto cycle = [&] {
+            PreviewPlayerWindow player(quiet.messages(), &window);
+            if (!player.load(script)) {
+                fail("the player did not load " + script);
+            }
+            player.show();
+            test::waitUntil([&] { return player.currentFrame() >= 2; }, 10000);
+            player.close();
+        };
         cycle();
+        settle();
+        rssBefore = statusKilobytes("VmRSS:");
+        threadsBefore = entries("/proc/self/task");
+        filesBefore = entries("/proc/self/fd");
+        for (int i = 0; i < 20; ++i) {
+            cycle();
+        }
+        settle();
+        rssAfter = statusKilobytes("VmRSS:");
+        threadsAfter = entries("/proc/self/task");
+        filesAfter = entries("/proc/self/fd");
     }
-    settle();
-    const long rssAfter = statusKilobytes("VmRSS:");
-    const int threadsAfter = entries("/proc/self/task");
-    const int filesAfter = entries("/proc/self/fd");
 
-    // --- 2: the chain's throughput, best of three each.
-    std::fprintf(stderr, "the chain's throughput: frame server and ffmpeg...\n");
-    double server = 1e9;
-    double ffmpeg = 1e9;
-    double ffmpegOneThread = 1e9;
+    // --- 2: the chain's throughput, the median of interleaved runs, so that a change in the
+    // machine's load touches both sides alike.
+    std::fprintf(stderr, "the chain's throughput: frame server and ffmpeg, %d rounds...\n", rounds);
+    const QByteArray loadBefore = loadAverages();
+    std::vector<double> server;
+    std::vector<double> ffmpeg;
+    std::vector<double> serverOneProcessor;
+    std::vector<double> ffmpegOneProcessor;
     int frames = 0;
-    for (int round = 0; round < 3; ++round) {
-        server = std::min(server, serverChainSeconds(script, frames));
-        ffmpeg = std::min(ffmpeg, ffmpegChainSeconds(clip, logo, subtitles, false));
-        ffmpegOneThread =
-            std::min(ffmpegOneThread, ffmpegChainSeconds(clip, logo, subtitles, true));
+    for (int round = 0; round < rounds; ++round) {
+        server.push_back(serverChainSeconds(script, frames));
+        ffmpeg.push_back(ffmpegChainSeconds(clip, logo, subtitles));
+        const OneProcessor pinned;
+        serverOneProcessor.push_back(serverChainSeconds(script, frames));
+        ffmpegOneProcessor.push_back(ffmpegChainSeconds(clip, logo, subtitles));
+    }
+    const double serverSeconds = median(server);
+    const double ffmpegSeconds = median(ffmpeg);
+    const double serverOneSeconds = median(serverOneProcessor);
+    const double ffmpegOneSeconds = median(ffmpegOneProcessor);
+    const auto throughputRows = [&] {
+        std::printf("processors allowed: %d; machine load (1, 5, 15 min) before the throughput "
+                    "runs: %s, after: %s\n",
+                    allowedProcessors(), loadBefore.constData(), loadAverages().constData());
+        std::printf("threads: each side picks its own on every processor (FFmpeg's decoder "
+                    "threads on both; ffmpeg's filter graph threads as well); pinned: the "
+                    "whole process held to one processor\n");
+        std::printf("median of %d interleaved runs of %d frames\n", rounds, frames);
+        std::printf("%-52s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
+        row("chain throughput, frame server", frames / serverSeconds, "fps", "(shown)", true);
+        row("chain throughput, ffmpeg filters", frames / ffmpegSeconds, "fps", "(shown)", true);
+        row("chain throughput ratio, frame server / ffmpeg", ffmpegSeconds / serverSeconds, "x",
+            ">= 1.0 x", ffmpegSeconds / serverSeconds >= 1.0);
+        row("chain throughput on one processor, frame server", frames / serverOneSeconds, "fps",
+            "(shown)", true);
+        row("chain throughput on one processor, ffmpeg", frames / ffmpegOneSeconds, "fps",
+            "(shown)", true);
+        row("chain throughput ratio on one processor", ffmpegOneSeconds / serverOneSeconds, "x",
+            "(shown)", true);
+    };
+    if (throughputOnly) {
+        std::printf("clip: %d s 720x576 25 fps MPEG-4 + MP3; script:\n", seconds);
+        QFile scriptFile(script);
+        if (scriptFile.open(QIODevice::ReadOnly)) {
+            std::printf("%s\n", scriptFile.readAll().constData());
+        }
+        throughputRows();
+        soundDaemon.reset();
+        return 0;
     }
 
     // --- The figures.
@@ -420,6 +510,7 @@ int main(int argc, char* argv[]) {
         std::printf("machine load at the end (1, 5, 15 min): %s",
                     load.readAll().split(' ').mid(0, 3).join(' ').append('\n').constData());
     }
+    throughputRows();
     std::printf("sound device: %s; frames presented %d of %d, dropped %d\n",
                 played.sound ? "PulseAudio null sink" : "none", played.stats.presented,
                 played.frames, played.stats.dropped);
@@ -430,14 +521,6 @@ int main(int argc, char* argv[]) {
     row("sound/picture offset, worst", worstOffset, "ms", "within 40 ms", worstOffset <= 40);
     row("sound/picture offset, median", median(offsetsMs), "ms", "(shown)", true);
     row("processor load while playing", cores, "core", "< 1 core", cores < 1);
-    row("chain throughput, frame server", frames / server, "fps", "(shown)", true);
-    row("chain throughput, ffmpeg filters", frames / ffmpeg, "fps", "(shown)", true);
-    row("chain throughput ratio, frame server / ffmpeg", ffmpeg / server, "x", ">= 1.0 x",
-        ffmpeg / server >= 1.0);
-    row("chain throughput, ffmpeg filters on one thread", frames / ffmpegOneThread, "fps",
-        "(shown)", true);
-    row("chain throughput ratio, against ffmpeg on one thread", ffmpegOneThread / server, "x",
-        "(shown)", true);
     row("click to splash painted", watch.splashPaintedMs, "ms", "< 100 ms",
         watch.splashPaintedMs >= 0 && watch.splashPaintedMs < 100);
     row("click to first frame painted", watch.firstFrameMs, "ms", "< 1500 ms",

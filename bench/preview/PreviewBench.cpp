@@ -112,14 +112,33 @@ void runFfmpeg(const QStringList& arguments) {
     }
 }
 
-// The ffmpeg program's wall time for its filter chain over the clip, from -benchmark.
-double ffmpegChainSeconds(const QString& clip, const QString& logo, const QString& subtitles) {
+// The ffmpeg program's filter chains for the preview's pictures.
+enum class FfmpegChain {
+    // The same pictures as the preview script: crop and resize in YUV, then the same conversion
+    // to RGB (bicubic, chroma for every pixel, accurate rounding, as ConvertToRGB makes it), the
+    // borders, the logo and the subtitles in RGB.
+    SamePictures,
+    // Everything in YUV and libswscale's default conversion to RGB at the end: less work, and
+    // pictures that differ from the preview's in their colour edges.
+    YuvThroughout,
+};
+
+// The ffmpeg program's wall time for a filter chain over the clip, from -benchmark.
+double ffmpegChainSeconds(const QString& clip, const QString& logo, const QString& subtitles,
+                          FfmpegChain kind) {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     const QString chain =
-        QStringLiteral("[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,pad=640:480:0:64[v];"
-                       "[v][1:v]overlay=0:0,subtitles=filename='%1',format=bgra")
-            .arg(subtitles);
+        kind == FfmpegChain::SamePictures
+            ? QStringLiteral("[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,"
+                             "scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd,"
+                             "format=bgra,pad=640:480:0:64[v];"
+                             "[v][1:v]overlay=0:0:format=rgb,subtitles=filename='%1',format=bgra")
+                  .arg(subtitles)
+            : QStringLiteral(
+                  "[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,pad=640:480:0:64[v];"
+                  "[v][1:v]overlay=0:0,subtitles=filename='%1',format=bgra")
+                  .arg(subtitles);
     QStringList arguments{"-nostdin", "-hide_banner", "-nostats", "-benchmark"};
     arguments << "-i" << clip << "-i" << logo << "-filter_complex" << chain << "-an"
               << "-f"
@@ -275,8 +294,8 @@ void settle() {
     malloc_trim(0);
 }
 
-void row(const char* figure, double measured, const char* unit, const char* goal, bool met) {
-    std::printf("%-52s %10.2f %-4s %-14s %s\n", figure, measured, unit, goal,
+void row(const QByteArray& figure, double measured, const char* unit, const char* goal, bool met) {
+    std::printf("%-58s %10.2f %-4s %-14s %s\n", figure.constData(), measured, unit, goal,
                 met ? "met" : "NOT MET");
 }
 
@@ -438,20 +457,22 @@ int main(int argc, char* argv[]) {
     const QByteArray loadBefore = loadAverages();
     std::vector<double> server;
     std::vector<double> ffmpeg;
+    std::vector<double> ffmpegYuv;
     std::vector<double> serverOneProcessor;
     std::vector<double> ffmpegOneProcessor;
+    std::vector<double> ffmpegYuvOneProcessor;
     int frames = 0;
     for (int round = 0; round < rounds; ++round) {
         server.push_back(serverChainSeconds(script, frames));
-        ffmpeg.push_back(ffmpegChainSeconds(clip, logo, subtitles));
+        ffmpeg.push_back(ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::SamePictures));
+        ffmpegYuv.push_back(ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::YuvThroughout));
         const OneProcessor pinned;
         serverOneProcessor.push_back(serverChainSeconds(script, frames));
-        ffmpegOneProcessor.push_back(ffmpegChainSeconds(clip, logo, subtitles));
+        ffmpegOneProcessor.push_back(
+            ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::SamePictures));
+        ffmpegYuvOneProcessor.push_back(
+            ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::YuvThroughout));
     }
-    const double serverSeconds = median(server);
-    const double ffmpegSeconds = median(ffmpeg);
-    const double serverOneSeconds = median(serverOneProcessor);
-    const double ffmpegOneSeconds = median(ffmpegOneProcessor);
     const auto throughputRows = [&] {
         std::printf("processors allowed: %d; machine load (1, 5, 15 min) before the throughput "
                     "runs: %s, after: %s\n",
@@ -459,18 +480,37 @@ int main(int argc, char* argv[]) {
         std::printf("threads: each side picks its own on every processor (FFmpeg's decoder "
                     "threads on both; ffmpeg's filter graph threads as well); pinned: the "
                     "whole process held to one processor\n");
+        std::printf("ffmpeg, same pictures: crop, scale lanczos, the same bicubic full-chroma "
+                    "conversion to RGB, pad, overlay and subtitles in RGB; ffmpeg, YUV "
+                    "throughout: its default conversion to RGB at the end\n");
         std::printf("median of %d interleaved runs of %d frames\n", rounds, frames);
-        std::printf("%-52s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
-        row("chain throughput, frame server", frames / serverSeconds, "fps", "(shown)", true);
-        row("chain throughput, ffmpeg filters", frames / ffmpegSeconds, "fps", "(shown)", true);
-        row("chain throughput ratio, frame server / ffmpeg", ffmpegSeconds / serverSeconds, "x",
-            ">= 1.0 x", ffmpegSeconds / serverSeconds >= 1.0);
-        row("chain throughput on one processor, frame server", frames / serverOneSeconds, "fps",
-            "(shown)", true);
-        row("chain throughput on one processor, ffmpeg", frames / ffmpegOneSeconds, "fps",
-            "(shown)", true);
-        row("chain throughput ratio on one processor", ffmpegOneSeconds / serverOneSeconds, "x",
-            "(shown)", true);
+        std::printf("%-58s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
+        const struct {
+            const char* name;
+            const std::vector<double>& server;
+            const std::vector<double>& ffmpeg;
+            const std::vector<double>& ffmpegYuv;
+        } settings[] = {
+            {"", server, ffmpeg, ffmpegYuv},
+            {" on one processor", serverOneProcessor, ffmpegOneProcessor, ffmpegYuvOneProcessor},
+        };
+        for (const auto& setting : settings) {
+            const double ours = median(setting.server);
+            const double same = median(setting.ffmpeg);
+            const double yuv = median(setting.ffmpegYuv);
+            const QByteArray name = setting.name;
+            row("chain throughput" + name + ", frame server", frames / ours, "fps", "(shown)",
+                true);
+            row("chain throughput" + name + ", ffmpeg same pictures", frames / same, "fps",
+                "(shown)", true);
+            row("chain throughput" + name + ", ffmpeg YUV throughout", frames / yuv, "fps",
+                "(shown)", true);
+            const bool goalRow = setting.name[0] == '\0';
+            row("ratio" + name + ", frame server / ffmpeg same pictures", same / ours, "x",
+                goalRow ? ">= 1.0 x" : "(shown)", !goalRow || same / ours >= 1.0);
+            row("ratio" + name + ", frame server / ffmpeg YUV throughout", yuv / ours, "x",
+                "(shown)", true);
+        }
     };
     if (throughputOnly) {
         std::printf("clip: %d s 720x576 25 fps MPEG-4 + MP3; script:\n", seconds);
@@ -514,7 +554,7 @@ int main(int argc, char* argv[]) {
     std::printf("sound device: %s; frames presented %d of %d, dropped %d\n",
                 played.sound ? "PulseAudio null sink" : "none", played.stats.presented,
                 played.frames, played.stats.dropped);
-    std::printf("%-52s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
+    std::printf("%-58s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
     row("dropped frames", droppedPercent, "%", "< 0.5 %", droppedPercent < 0.5);
     row("frame interval jitter, 95th percentile", percentile(jitterMs, 95), "ms", "< 5 ms",
         percentile(jitterMs, 95) < 5);

@@ -116,29 +116,34 @@ void runFfmpeg(const QStringList& arguments) {
 enum class FfmpegChain {
     // The same pictures as the preview script: crop and resize in YUV, then the same conversion
     // to RGB (bicubic, chroma for every pixel, accurate rounding, as ConvertToRGB makes it), the
-    // borders, the logo and the subtitles in RGB.
+    // borders, the logo at the script's opacity (125 of 255) and the subtitles in RGB.
     SamePictures,
     // Everything in YUV and libswscale's default conversion to RGB at the end: less work, and
     // pictures that differ from the preview's in their colour edges.
     YuvThroughout,
 };
 
+QString ffmpegFilters(const QString& subtitles, FfmpegChain kind) {
+    return kind == FfmpegChain::SamePictures
+               ? QStringLiteral("[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,"
+                                "scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd,"
+                                "format=bgra,pad=640:480:0:64[v];"
+                                "[1:v]format=bgra,colorchannelmixer=aa=0.49[logo];"
+                                "[v][logo]overlay=0:0:format=rgb,subtitles=filename='%1',"
+                                "format=bgra")
+                     .arg(subtitles)
+               : QStringLiteral(
+                     "[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,pad=640:480:0:64[v];"
+                     "[v][1:v]overlay=0:0,subtitles=filename='%1',format=bgra")
+                     .arg(subtitles);
+}
+
 // The ffmpeg program's wall time for a filter chain over the clip, from -benchmark.
 double ffmpegChainSeconds(const QString& clip, const QString& logo, const QString& subtitles,
                           FfmpegChain kind) {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    const QString chain =
-        kind == FfmpegChain::SamePictures
-            ? QStringLiteral("[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,"
-                             "scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd,"
-                             "format=bgra,pad=640:480:0:64[v];"
-                             "[v][1:v]overlay=0:0:format=rgb,subtitles=filename='%1',format=bgra")
-                  .arg(subtitles)
-            : QStringLiteral(
-                  "[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,pad=640:480:0:64[v];"
-                  "[v][1:v]overlay=0:0,subtitles=filename='%1',format=bgra")
-                  .arg(subtitles);
+    const QString chain = ffmpegFilters(subtitles, kind);
     QStringList arguments{"-nostdin", "-hide_banner", "-nostats", "-benchmark"};
     arguments << "-i" << clip << "-i" << logo << "-filter_complex" << chain << "-an"
               << "-f"
@@ -175,6 +180,58 @@ double serverChainSeconds(const QString& script, int& frames) {
         }
     }
     return clock.nsecsElapsed() / 1e9;
+}
+
+// Frame n of the script as BGRA bytes, rows packed.
+QByteArray serverFrame(const QString& script, int n) {
+    avs::FrameServerLibrary library;
+    std::string error;
+    if (!library.load((folders::programFolder() + "/libombrel-avs.so").toStdString(), error)) {
+        fail(QString::fromStdString(error));
+    }
+    auto clip = library.server().openScript(script.toStdString(), error);
+    avs::FrameView view;
+    if (!clip || !clip->getFrame(n, avs::PixelFormat::Rgb32, view, error)) {
+        fail(QString::fromStdString(error));
+    }
+    QByteArray pixels;
+    for (int row = 0; row < view.height; ++row) {
+        pixels.append(reinterpret_cast<const char*>(view.planes[0]) +
+                          static_cast<std::ptrdiff_t>(row) * view.strides[0],
+                      view.width * 4);
+    }
+    return pixels;
+}
+
+// Frame n of an ffmpeg chain as BGRA bytes.
+QByteArray ffmpegFrame(const QString& clip, const QString& logo, const QString& subtitles,
+                       FfmpegChain kind, int n) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-i", clip, "-i", logo, "-filter_complex",
+                  ffmpegFilters(subtitles, kind) + QStringLiteral(",select=eq(n\\,%1)").arg(n),
+                  "-frames:v", "1", "-an", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+    ffmpeg.waitForFinished(-1);
+    if (ffmpeg.exitCode() != 0) {
+        fail("ffmpeg's frame failed: " + QString::fromLocal8Bit(ffmpeg.readAllStandardError()));
+    }
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The PSNR of the colour channels of two BGRA pictures of the same size, in dB.
+double picturePsnr(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size() || a.isEmpty()) {
+        return 0;
+    }
+    double squares = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (i % 4 != 3) {
+            const double d = double(std::uint8_t(a[i])) - double(std::uint8_t(b[i]));
+            squares += d * d;
+        }
+    }
+    const double mean = squares / (a.size() / 4 * 3);
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 // Holds the calling thread to one processor while it lives. Threads it starts and programs it
@@ -455,6 +512,13 @@ int main(int argc, char* argv[]) {
     // machine's load touches both sides alike.
     std::fprintf(stderr, "the chain's throughput: frame server and ffmpeg, %d rounds...\n", rounds);
     const QByteArray loadBefore = loadAverages();
+    // A frame with the logo and a subtitle line on it shows how alike the pictures are.
+    const int comparedFrame = 100;
+    const QByteArray ours = serverFrame(script, comparedFrame);
+    const double samePsnr = picturePsnr(
+        ours, ffmpegFrame(clip, logo, subtitles, FfmpegChain::SamePictures, comparedFrame));
+    const double yuvPsnr = picturePsnr(
+        ours, ffmpegFrame(clip, logo, subtitles, FfmpegChain::YuvThroughout, comparedFrame));
     std::vector<double> server;
     std::vector<double> ffmpeg;
     std::vector<double> ffmpegYuv;
@@ -483,6 +547,9 @@ int main(int argc, char* argv[]) {
         std::printf("ffmpeg, same pictures: crop, scale lanczos, the same bicubic full-chroma "
                     "conversion to RGB, pad, overlay and subtitles in RGB; ffmpeg, YUV "
                     "throughout: its default conversion to RGB at the end\n");
+        std::printf("frame %d against the frame server's, PSNR: ffmpeg same pictures %.1f dB, "
+                    "ffmpeg YUV throughout %.1f dB\n",
+                    comparedFrame, samePsnr, yuvPsnr);
         std::printf("median of %d interleaved runs of %d frames\n", rounds, frames);
         std::printf("%-58s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
         const struct {

@@ -11,8 +11,8 @@ ReadAheadClip::~ReadAheadClip() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        changed_.notify_all();
     }
-    changed_.notify_all();
     worker_.join();
 }
 

@@ -573,9 +573,11 @@ int main(int argc, char* argv[]) {
             row("chain throughput" + name + ", ffmpeg YUV throughout", frames / yuv, "fps",
                 "(shown)", true);
             const bool goalRow = setting.name[0] == '\0';
-            row("ratio" + name + ", frame server / ffmpeg same pictures", same / ours, "x",
-                goalRow ? ">= 1.0 x" : "(shown)", !goalRow || same / ours >= 1.0);
+            // The goal is set against ffmpeg's own chain as a user would write it, which stays
+            // in YUV; the same-picture chain shows how much of the gap is the RGB conversion.
             row("ratio" + name + ", frame server / ffmpeg YUV throughout", yuv / ours, "x",
+                goalRow ? ">= 1.0 x" : "(shown)", !goalRow || yuv / ours >= 1.0);
+            row("ratio" + name + ", frame server / ffmpeg same pictures", same / ours, "x",
                 "(shown)", true);
         }
     };
@@ -637,10 +639,12 @@ int main(int argc, char* argv[]) {
     row("close", played.closeMs, "ms", "< 300 ms", played.closeMs < 300);
     row("20 open/close cycles: memory growth", (rssAfter - rssBefore) / 1024.0, "MB", "< 10 MB",
         rssAfter - rssBefore < 10 * 1024);
-    row("20 open/close cycles: threads left", threadsAfter - threadsBefore, "", "0",
-        threadsAfter == threadsBefore);
-    row("20 open/close cycles: file descriptors left", filesAfter - filesBefore, "", "0",
-        filesAfter == filesBefore);
+    // Fewer threads or descriptors afterwards than before (threads of the program that ended in
+    // the meantime) leaves nothing behind either.
+    row("20 open/close cycles: threads left", std::max(0, threadsAfter - threadsBefore), "", "0",
+        threadsAfter <= threadsBefore);
+    row("20 open/close cycles: file descriptors left", std::max(0, filesAfter - filesBefore), "",
+        "0", filesAfter <= filesBefore);
     soundDaemon.reset();
     return 0;
 }

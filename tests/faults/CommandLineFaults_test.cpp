@@ -180,13 +180,15 @@ TEST_P(CommandLineKilled, LeavesTheFilmAndNoFinishedLookingFileAndRunsAgain) {
     EXPECT_TRUE(again.out.contains(QStringLiteral("a_new: done"))) << again.out.toStdString();
     expectWholeFilm(film(QStringLiteral("a_new.avi")), 150);
     EXPECT_EQ(readAll(film(QStringLiteral("a.avi"))), original);
+    // The killed run's private settings and job files went with the next run.
+    EXPECT_EQ(UserHome::entries(home.privateFoldersBase()), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(, CommandLineKilled, ::testing::ValuesIn(killPoints),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A settings file damaged in the ways a reader meets: the jobs run on the defaults, and the
-// damaged file is kept aside as it was for the user to look at.
+// The user's settings file damaged in the ways a reader meets: a run takes a copy of it, reads
+// the copy as empty, runs the jobs on the defaults and leaves the user's file exactly as it was.
 struct DamagedSettings {
     const char* name;
     std::function<QByteArray()> bytes;
@@ -221,7 +223,7 @@ const DamagedSettings damagedSettings[] = {
      }},
 };
 
-TEST_P(DamagedSettingsFile, TheJobsRunAndTheFileIsKeptAside) {
+TEST_P(DamagedSettingsFile, TheJobsRunAndTheUsersFileStaysAsItWas) {
     const QByteArray damaged = GetParam().bytes();
     QDir().mkpath(QFileInfo(home.registryFile()).path());
     QFile file(home.registryFile());
@@ -234,32 +236,26 @@ TEST_P(DamagedSettingsFile, TheJobsRunAndTheFileIsKeptAside) {
     EXPECT_TRUE(run.out.contains(QStringLiteral("2 of 2 jobs done"))) << run.out.toStdString();
     expectWholeFilm(film(QStringLiteral("b_new.avi")), 50);
 
-    const QStringList kept = QDir(QFileInfo(home.registryFile()).path())
-                                 .entryList({QStringLiteral("HKEY_CURRENT_USER.reg.damaged-*")});
-    ASSERT_EQ(kept.size(), 1) << QStringList(
-                                     UserHome::entries(QFileInfo(home.registryFile()).path()))
-                                     .join(u' ')
-                                     .toStdString();
-    EXPECT_EQ(readAll(QFileInfo(home.registryFile()).path() + u'/' + kept.first()), damaged);
+    EXPECT_EQ(readAll(home.registryFile()), damaged);
+    EXPECT_EQ(UserHome::entries(QFileInfo(home.registryFile()).path()),
+              QStringList{QStringLiteral("HKEY_CURRENT_USER.reg")});
 }
 
 INSTANTIATE_TEST_SUITE_P(, DamagedSettingsFile, ::testing::ValuesIn(damagedSettings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Nothing can be written in the application data folder: no job can be kept, so none is run,
-// the user is told where, and nothing is written beside the films.
-TEST_F(CommandLineFaults, AReadOnlyApplicationDataFolderRunsNoJobAndWritesNothing) {
+// Nothing can be written in the application data folder: a run keeps its job files in a
+// private folder of its own, so the jobs run all the same and the folder stays as it was.
+TEST_F(CommandLineFaults, AReadOnlyApplicationDataFolderDoesNotStopTheJobs) {
     const QString data = home.dataFolder() + QStringLiteral("/Ombrel");
     ReadOnlyFolder folder(data);
     ASSERT_TRUE(folder.refusesWrites());
-    const QMap<QString, QByteArray> before = UserHome::files(films());
 
     const Run run = encode({film(QStringLiteral("a.avi")), film(QStringLiteral("b.avi"))});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(
-        run.err.contains(QStringLiteral("cannot create a folder for the job files in ") + data))
-        << run.err.toStdString();
-    UserHome::expectSameFiles(UserHome::files(films()), before);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("2 of 2 jobs done"))) << run.out.toStdString();
+    expectWholeFilm(film(QStringLiteral("a_new.avi")), 150);
+    EXPECT_EQ(UserHome::entries(data), QStringList());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "jobs/JobFile.h"
 
-#include "jobs/JobPaths.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ombrel {
 
@@ -199,12 +199,15 @@ QString jobFileDamage(const JobFileReader& job) {
             return QStringLiteral("\"%1\" is not an absolute path").arg(QLatin1String(key));
         }
     }
+    // The working folder is deleted with the temporary files: it must be one of ours, as the
+    // queue's own deletion requires too.
     QString temp = job.readString(QStringLiteral("temp_dir"));
     while (temp.size() > 1 && temp.endsWith(u'/')) {
         temp.chop(1);
     }
-    if (temp != workingFolder(job.readString(QStringLiteral("output")))) {
-        return QStringLiteral("\"temp_dir\" is not the output's working folder");
+    if (!QDir::isAbsolutePath(temp) ||
+        !QFileInfo(temp).fileName().endsWith(QStringLiteral("_Ombrel_temp"))) {
+        return QStringLiteral("\"temp_dir\" does not name a working folder (\"..._Ombrel_temp\")");
     }
     return {};
 }

@@ -100,8 +100,8 @@ private:
 
 // What makes a job file unfit to run, in a sentence; empty when it is sound. A job file is
 // written whole by the queue, so one that lacks a key that is always written, or whose working
-// folder is not the output's, was damaged (truncated, edited, overwritten) since: running it could
-// write or delete files outside the job's own folders.
+// folder is not one of the program's ("..._Ombrel_temp"), was damaged (truncated, edited,
+// overwritten) since: running it could write or delete files outside the job's own folders.
 QString jobFileDamage(const JobFileReader& job);
 
 // The queue's plain-lines reading of a job file: the text after the first 14 characters of the

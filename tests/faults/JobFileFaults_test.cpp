@@ -50,7 +50,7 @@ const DamagedJobFile damagedJobFiles[] = {
          const qsizetype end = sound.indexOf('\n', at);
          return sound.left(at) + "temp_dir=" + films.toUtf8() + '\r' + sound.mid(end);
      },
-     "\"temp_dir\" is not the output's working folder"},
+     "\"temp_dir\" does not name a working folder"},
     {"BinaryJunk",
      [](const QByteArray&, const QString&) {
          QRandomGenerator random(21);

@@ -2,7 +2,9 @@
 # Ombrel's one entry point for a fresh Debian 12 machine.
 #   ./do setup        install every package the build, the programs and the tests need
 #   ./do build        configure and build into build/ (the program folder), tests included
-#   ./do test         setup, build from scratch into build-test/, run every test
+#   ./do test         setup, build from scratch into build-test/, run every test but the large
+#   ./do test-large   setup, build into build-test/, run the large tests (files past 4 GB: slow,
+#                     about 11 GB of free disk)
 #   ./do run [ARGS]   setup, build the programs only, then run ombrel-cli with ARGS; without
 #                     ARGS start ombrel with a sample clip (no display: re-encode the sample
 #                     clip with ombrel-cli instead)
@@ -110,7 +112,12 @@ test)
     setup
     rm -rf build-test
     configure_and_build build-test -DBUILD_TESTING=ON
-    ctest --test-dir build-test --output-on-failure -j "$(jobs_for_tests)" "$@"
+    ctest --test-dir build-test --output-on-failure -j "$(jobs_for_tests)" -LE large "$@"
+    ;;
+test-large)
+    setup
+    configure_and_build build-test -DBUILD_TESTING=ON
+    ctest --test-dir build-test --output-on-failure -L large "$@"
     ;;
 run)
     setup

@@ -4,10 +4,13 @@
 //     the 95th percentile of the frame interval's deviation, the sound/picture offset, the
 //     processor load of the whole program;
 //  2. the same chain's throughput in the frame server against the ffmpeg program's own filters
-//     (crop, scale lanczos, pad, overlay, subtitles) on the same clip;
+//     (crop, scale lanczos, pad, overlay, subtitles) on the same clip, the median of interleaved
+//     runs: once with every processor allowed to both sides (each picks its own threads), once
+//     with both sides held to one processor;
 //  3. from the click on "Preview" to the splash painted and to the first frame; a seek; Stop;
 //     closing; 20 open/close cycles (memory, threads, file descriptors).
-// Needs a display: `xvfb-run -a build/bench_preview [--seconds N]`.
+// Needs a display: `xvfb-run -a build/bench_preview [--seconds N] [--rounds N] [--throughput]`;
+// --throughput measures the chain's throughput alone (2), on the script the Preview button wrote.
 
 #include "app/QuietServices.h"
 #include "gui/main/ControlNames.h"
@@ -37,6 +40,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -108,22 +112,39 @@ void runFfmpeg(const QStringList& arguments) {
     }
 }
 
-// The ffmpeg program's wall time for its filter chain over the clip, from -benchmark.
+// The ffmpeg program's filter chains for the preview's pictures.
+enum class FfmpegChain {
+    // The same pictures as the preview script: crop and resize in YUV, then the same conversion
+    // to RGB (bicubic, chroma for every pixel, accurate rounding, as ConvertToRGB makes it), the
+    // borders, the logo at the script's opacity (125 of 255) and the subtitles in RGB.
+    SamePictures,
+    // Everything in YUV and libswscale's default conversion to RGB at the end: less work, and
+    // pictures that differ from the preview's in their colour edges.
+    YuvThroughout,
+};
+
+QString ffmpegFilters(const QString& subtitles, FfmpegChain kind) {
+    return kind == FfmpegChain::SamePictures
+               ? QStringLiteral("[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,"
+                                "scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd,"
+                                "format=bgra,pad=640:480:0:64[v];"
+                                "[1:v]format=bgra,colorchannelmixer=aa=0.49[logo];"
+                                "[v][logo]overlay=0:0:format=rgb,subtitles=filename='%1',"
+                                "format=bgra")
+                     .arg(subtitles)
+               : QStringLiteral(
+                     "[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,pad=640:480:0:64[v];"
+                     "[v][1:v]overlay=0:0,subtitles=filename='%1',format=bgra")
+                     .arg(subtitles);
+}
+
+// The ffmpeg program's wall time for a filter chain over the clip, from -benchmark.
 double ffmpegChainSeconds(const QString& clip, const QString& logo, const QString& subtitles,
-                          bool oneThread) {
+                          FfmpegChain kind) {
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    const QString chain =
-        QStringLiteral("[0:v]crop=704:432:8:72,scale=640:352:flags=lanczos,pad=640:480:0:64[v];"
-                       "[v][1:v]overlay=0:0,subtitles=filename='%1',format=bgra")
-            .arg(subtitles);
+    const QString chain = ffmpegFilters(subtitles, kind);
     QStringList arguments{"-nostdin", "-hide_banner", "-nostats", "-benchmark"};
-    if (oneThread) {
-        arguments << "-threads"
-                  << "1"
-                  << "-filter_complex_threads"
-                  << "1";
-    }
     arguments << "-i" << clip << "-i" << logo << "-filter_complex" << chain << "-an"
               << "-f"
               << "null"
@@ -159,6 +180,95 @@ double serverChainSeconds(const QString& script, int& frames) {
         }
     }
     return clock.nsecsElapsed() / 1e9;
+}
+
+// Frame n of the script as BGRA bytes, rows packed.
+QByteArray serverFrame(const QString& script, int n) {
+    avs::FrameServerLibrary library;
+    std::string error;
+    if (!library.load((folders::programFolder() + "/libombrel-avs.so").toStdString(), error)) {
+        fail(QString::fromStdString(error));
+    }
+    auto clip = library.server().openScript(script.toStdString(), error);
+    avs::FrameView view;
+    if (!clip || !clip->getFrame(n, avs::PixelFormat::Rgb32, view, error)) {
+        fail(QString::fromStdString(error));
+    }
+    QByteArray pixels;
+    for (int row = 0; row < view.height; ++row) {
+        pixels.append(reinterpret_cast<const char*>(view.planes[0]) +
+                          static_cast<std::ptrdiff_t>(row) * view.strides[0],
+                      view.width * 4);
+    }
+    return pixels;
+}
+
+// Frame n of an ffmpeg chain as BGRA bytes.
+QByteArray ffmpegFrame(const QString& clip, const QString& logo, const QString& subtitles,
+                       FfmpegChain kind, int n) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-i", clip, "-i", logo, "-filter_complex",
+                  ffmpegFilters(subtitles, kind) + QStringLiteral(",select=eq(n\\,%1)").arg(n),
+                  "-frames:v", "1", "-an", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+    ffmpeg.waitForFinished(-1);
+    if (ffmpeg.exitCode() != 0) {
+        fail("ffmpeg's frame failed: " + QString::fromLocal8Bit(ffmpeg.readAllStandardError()));
+    }
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The PSNR of the colour channels of two BGRA pictures of the same size, in dB.
+double picturePsnr(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size() || a.isEmpty()) {
+        return 0;
+    }
+    double squares = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (i % 4 != 3) {
+            const double d = double(std::uint8_t(a[i])) - double(std::uint8_t(b[i]));
+            squares += d * d;
+        }
+    }
+    const double mean = squares / (a.size() / 4 * 3);
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// Holds the calling thread to one processor while it lives. Threads it starts and programs it
+// runs meanwhile inherit that, so both sides of a comparison get the same single processor.
+class OneProcessor {
+public:
+    OneProcessor() {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof before_, &before_); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t before_{};
+};
+
+int allowedProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    return CPU_COUNT(&allowed);
+}
+
+QByteArray loadAverages() {
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').mid(0, 3).join(' ')
+                                          : QByteArray("unknown");
 }
 
 void writeLogo(const QString& path) {
@@ -241,8 +351,8 @@ void settle() {
     malloc_trim(0);
 }
 
-void row(const char* figure, double measured, const char* unit, const char* goal, bool met) {
-    std::printf("%-52s %10.2f %-4s %-14s %s\n", figure, measured, unit, goal,
+void row(const QByteArray& figure, double measured, const char* unit, const char* goal, bool met) {
+    std::printf("%-58s %10.2f %-4s %-14s %s\n", figure.constData(), measured, unit, goal,
                 met ? "met" : "NOT MET");
 }
 
@@ -250,9 +360,15 @@ void row(const char* figure, double measured, const char* unit, const char* goal
 
 int main(int argc, char* argv[]) {
     int seconds = 60;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--seconds") == 0) {
-            seconds = std::max(5, atoi(argv[i + 1]));
+    int rounds = 5;
+    bool throughputOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            seconds = std::max(5, atoi(argv[++i]));
+        } else if (qstrcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, atoi(argv[++i]));
+        } else if (qstrcmp(argv[i], "--throughput") == 0) {
+            throughputOnly = true;
         }
     }
     QTemporaryDir home;
@@ -322,6 +438,10 @@ int main(int argc, char* argv[]) {
     } played;
     watch.playerShown = [&](PreviewPlayerWindow& shown) {
         PreviewPlayerWindow* player = &shown;
+        if (throughputOnly) {
+            player->close();
+            return;
+        }
         played.frames = player->clip().frameCount;
         played.sound = player->hasSound();
         std::fprintf(stderr, "playing %d frames%s...\n", played.frames,
@@ -357,40 +477,119 @@ int main(int argc, char* argv[]) {
     const QString script = QDir(folders::previewFolder()).filePath(QStringLiteral("preview.avs"));
 
     // --- 3: 20 open/close cycles of the player.
-    std::fprintf(stderr, "20 open/close cycles...\n");
-    const auto cycle = [&] {
-        PreviewPlayerWindow player(quiet.messages(), &window);
-        if (!player.load(script)) {
-            fail("the player did not load " + script);
-        }
-        player.show();
-        test::waitUntil([&] { return player.currentFrame() >= 2; }, 10000);
-        player.close();
-    };
-    cycle();
-    settle();
-    const long rssBefore = statusKilobytes("VmRSS:");
-    const int threadsBefore = entries("/proc/self/task");
-    const int filesBefore = entries("/proc/self/fd");
-    for (int i = 0; i < 20; ++i) {
+    long rssBefore = 0;
+    long rssAfter = 0;
+    int threadsBefore = 0;
+    int threadsAfter = 0;
+    int filesBefore = 0;
+    int filesAfter = 0;
+    if (!throughputOnly) {
+        std::fprintf(stderr, "20 open/close cycles...\n");
+        const auto cycle = [&] {
+            PreviewPlayerWindow player(quiet.messages(), &window);
+            if (!player.load(script)) {
+                fail("the player did not load " + script);
+            }
+            player.show();
+            test::waitUntil([&] { return player.currentFrame() >= 2; }, 10000);
+            player.close();
+        };
         cycle();
+        settle();
+        rssBefore = statusKilobytes("VmRSS:");
+        threadsBefore = entries("/proc/self/task");
+        filesBefore = entries("/proc/self/fd");
+        for (int i = 0; i < 20; ++i) {
+            cycle();
+        }
+        settle();
+        rssAfter = statusKilobytes("VmRSS:");
+        threadsAfter = entries("/proc/self/task");
+        filesAfter = entries("/proc/self/fd");
     }
-    settle();
-    const long rssAfter = statusKilobytes("VmRSS:");
-    const int threadsAfter = entries("/proc/self/task");
-    const int filesAfter = entries("/proc/self/fd");
 
-    // --- 2: the chain's throughput, best of three each.
-    std::fprintf(stderr, "the chain's throughput: frame server and ffmpeg...\n");
-    double server = 1e9;
-    double ffmpeg = 1e9;
-    double ffmpegOneThread = 1e9;
+    // --- 2: the chain's throughput, the median of interleaved runs, so that a change in the
+    // machine's load touches both sides alike.
+    std::fprintf(stderr, "the chain's throughput: frame server and ffmpeg, %d rounds...\n", rounds);
+    const QByteArray loadBefore = loadAverages();
+    // A frame with the logo and a subtitle line on it shows how alike the pictures are.
+    const int comparedFrame = 100;
+    const QByteArray ours = serverFrame(script, comparedFrame);
+    const double samePsnr = picturePsnr(
+        ours, ffmpegFrame(clip, logo, subtitles, FfmpegChain::SamePictures, comparedFrame));
+    const double yuvPsnr = picturePsnr(
+        ours, ffmpegFrame(clip, logo, subtitles, FfmpegChain::YuvThroughout, comparedFrame));
+    std::vector<double> server;
+    std::vector<double> ffmpeg;
+    std::vector<double> ffmpegYuv;
+    std::vector<double> serverOneProcessor;
+    std::vector<double> ffmpegOneProcessor;
+    std::vector<double> ffmpegYuvOneProcessor;
     int frames = 0;
-    for (int round = 0; round < 3; ++round) {
-        server = std::min(server, serverChainSeconds(script, frames));
-        ffmpeg = std::min(ffmpeg, ffmpegChainSeconds(clip, logo, subtitles, false));
-        ffmpegOneThread =
-            std::min(ffmpegOneThread, ffmpegChainSeconds(clip, logo, subtitles, true));
+    for (int round = 0; round < rounds; ++round) {
+        server.push_back(serverChainSeconds(script, frames));
+        ffmpeg.push_back(ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::SamePictures));
+        ffmpegYuv.push_back(ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::YuvThroughout));
+        const OneProcessor pinned;
+        serverOneProcessor.push_back(serverChainSeconds(script, frames));
+        ffmpegOneProcessor.push_back(
+            ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::SamePictures));
+        ffmpegYuvOneProcessor.push_back(
+            ffmpegChainSeconds(clip, logo, subtitles, FfmpegChain::YuvThroughout));
+    }
+    const auto throughputRows = [&] {
+        std::printf("processors allowed: %d; machine load (1, 5, 15 min) before the throughput "
+                    "runs: %s, after: %s\n",
+                    allowedProcessors(), loadBefore.constData(), loadAverages().constData());
+        std::printf("threads: each side picks its own on every processor (FFmpeg's decoder "
+                    "threads on both; ffmpeg's filter graph threads as well); pinned: the "
+                    "whole process held to one processor\n");
+        std::printf("ffmpeg, same pictures: crop, scale lanczos, the same bicubic full-chroma "
+                    "conversion to RGB, pad, overlay and subtitles in RGB; ffmpeg, YUV "
+                    "throughout: its default conversion to RGB at the end\n");
+        std::printf("frame %d against the frame server's, PSNR: ffmpeg same pictures %.1f dB, "
+                    "ffmpeg YUV throughout %.1f dB\n",
+                    comparedFrame, samePsnr, yuvPsnr);
+        std::printf("median of %d interleaved runs of %d frames\n", rounds, frames);
+        std::printf("%-58s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
+        const struct {
+            const char* name;
+            const std::vector<double>& server;
+            const std::vector<double>& ffmpeg;
+            const std::vector<double>& ffmpegYuv;
+        } settings[] = {
+            {"", server, ffmpeg, ffmpegYuv},
+            {" on one processor", serverOneProcessor, ffmpegOneProcessor, ffmpegYuvOneProcessor},
+        };
+        for (const auto& setting : settings) {
+            const double ours = median(setting.server);
+            const double same = median(setting.ffmpeg);
+            const double yuv = median(setting.ffmpegYuv);
+            const QByteArray name = setting.name;
+            row("chain throughput" + name + ", frame server", frames / ours, "fps", "(shown)",
+                true);
+            row("chain throughput" + name + ", ffmpeg same pictures", frames / same, "fps",
+                "(shown)", true);
+            row("chain throughput" + name + ", ffmpeg YUV throughout", frames / yuv, "fps",
+                "(shown)", true);
+            const bool goalRow = setting.name[0] == '\0';
+            // The goal is set against ffmpeg's own chain as a user would write it, which stays
+            // in YUV; the same-picture chain shows how much of the gap is the RGB conversion.
+            row("ratio" + name + ", frame server / ffmpeg YUV throughout", yuv / ours, "x",
+                goalRow ? ">= 1.0 x" : "(shown)", !goalRow || yuv / ours >= 1.0);
+            row("ratio" + name + ", frame server / ffmpeg same pictures", same / ours, "x",
+                "(shown)", true);
+        }
+    };
+    if (throughputOnly) {
+        std::printf("clip: %d s 720x576 25 fps MPEG-4 + MP3; script:\n", seconds);
+        QFile scriptFile(script);
+        if (scriptFile.open(QIODevice::ReadOnly)) {
+            std::printf("%s\n", scriptFile.readAll().constData());
+        }
+        throughputRows();
+        soundDaemon.reset();
+        return 0;
     }
 
     // --- The figures.
@@ -420,24 +619,17 @@ int main(int argc, char* argv[]) {
         std::printf("machine load at the end (1, 5, 15 min): %s",
                     load.readAll().split(' ').mid(0, 3).join(' ').append('\n').constData());
     }
+    throughputRows();
     std::printf("sound device: %s; frames presented %d of %d, dropped %d\n",
                 played.sound ? "PulseAudio null sink" : "none", played.stats.presented,
                 played.frames, played.stats.dropped);
-    std::printf("%-52s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
+    std::printf("%-58s %10s %-4s %-14s\n", "figure", "measured", "", "goal");
     row("dropped frames", droppedPercent, "%", "< 0.5 %", droppedPercent < 0.5);
     row("frame interval jitter, 95th percentile", percentile(jitterMs, 95), "ms", "< 5 ms",
         percentile(jitterMs, 95) < 5);
     row("sound/picture offset, worst", worstOffset, "ms", "within 40 ms", worstOffset <= 40);
     row("sound/picture offset, median", median(offsetsMs), "ms", "(shown)", true);
     row("processor load while playing", cores, "core", "< 1 core", cores < 1);
-    row("chain throughput, frame server", frames / server, "fps", "(shown)", true);
-    row("chain throughput, ffmpeg filters", frames / ffmpeg, "fps", "(shown)", true);
-    row("chain throughput ratio, frame server / ffmpeg", ffmpeg / server, "x", ">= 1.0 x",
-        ffmpeg / server >= 1.0);
-    row("chain throughput, ffmpeg filters on one thread", frames / ffmpegOneThread, "fps",
-        "(shown)", true);
-    row("chain throughput ratio, against ffmpeg on one thread", ffmpegOneThread / server, "x",
-        "(shown)", true);
     row("click to splash painted", watch.splashPaintedMs, "ms", "< 100 ms",
         watch.splashPaintedMs >= 0 && watch.splashPaintedMs < 100);
     row("click to first frame painted", watch.firstFrameMs, "ms", "< 1500 ms",
@@ -447,10 +639,12 @@ int main(int argc, char* argv[]) {
     row("close", played.closeMs, "ms", "< 300 ms", played.closeMs < 300);
     row("20 open/close cycles: memory growth", (rssAfter - rssBefore) / 1024.0, "MB", "< 10 MB",
         rssAfter - rssBefore < 10 * 1024);
-    row("20 open/close cycles: threads left", threadsAfter - threadsBefore, "", "0",
-        threadsAfter == threadsBefore);
-    row("20 open/close cycles: file descriptors left", filesAfter - filesBefore, "", "0",
-        filesAfter == filesBefore);
+    // Fewer threads or descriptors afterwards than before (threads of the program that ended in
+    // the meantime) leaves nothing behind either.
+    row("20 open/close cycles: threads left", std::max(0, threadsAfter - threadsBefore), "", "0",
+        threadsAfter <= threadsBefore);
+    row("20 open/close cycles: file descriptors left", std::max(0, filesAfter - filesBefore), "",
+        "0", filesAfter <= filesBefore);
     soundDaemon.reset();
     return 0;
 }

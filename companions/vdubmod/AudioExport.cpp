@@ -116,30 +116,43 @@ void writeRaw(PacketReader& reader, const Coverage& coverage, OutputFile& output
     progress.end();
 }
 
+// A stream without a single packet has no sound to save. An empty file in its place would pass
+// for an extracted stream, and only fail, without saying why, when it is muxed an hour later.
+void requireAudioData(const InputFile* input, const AudioSource& source, int stream) {
+    auto reader = openAudioReader(input, source, PacketReader::Chunks::AsStored);
+    Packet packet = newPacket();
+    if (!reader->next(packet.get())) {
+        throw RunnerError("Audio stream " + std::to_string(stream) + " of \"" + reader->path() +
+                          "\" holds no data: there is no sound to save");
+    }
+}
+
 } // namespace
 
 void demuxAudio(const InputFile* input, const JobSettings& settings, int stream,
                 const std::string& target, Progress& progress) {
     const AudioSource& source = sourceOf(settings, stream);
+    // The target goes first, so a refused stream leaves no earlier file under its name.
+    OutputFile output(target, filesRead(input, source));
+    requireAudioData(input, source, stream);
     const Coverage coverage = coverageOf(input, settings);
     auto reader = openAudioReader(input, source, PacketReader::Chunks::AsStored);
     if (reader->stream()->codecpar->codec_id == AV_CODEC_ID_VORBIS) {
         // The Ogg muxer needs whole Vorbis packets with their durations.
         reader = openAudioReader(input, source, PacketReader::Chunks::Parsed);
-        OutputFile output(target, filesRead(input, source));
         writeMuxed("ogg", std::move(reader), coverage, output, progress);
         return;
     }
-    OutputFile output(target, filesRead(input, source));
     writeRaw(*reader, coverage, output, progress);
 }
 
 void saveWav(const InputFile* input, const JobSettings& settings, int stream,
              const std::string& target, Progress& progress) {
     const AudioSource& source = sourceOf(settings, stream);
+    OutputFile output(target, filesRead(input, source));
+    requireAudioData(input, source, stream);
     const Coverage coverage = coverageOf(input, settings);
     auto reader = openAudioReader(input, source, PacketReader::Chunks::AsStored);
-    OutputFile output(target, filesRead(input, source));
     writeMuxed("wav", std::move(reader), coverage, output, progress);
 }
 

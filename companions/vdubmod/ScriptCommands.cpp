@@ -14,6 +14,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ombrel::vdub {
@@ -135,6 +136,12 @@ void setFileSource(RunnerSession& session, const Call& call) {
     const std::string path = checkedPath(call.text(0));
     if (access(path.c_str(), R_OK) != 0) {
         throw RunnerError("Cannot open \"" + path + "\": " + std::strerror(errno));
+    }
+    // An empty file is an audio stream that held no data; FFmpeg would only say "Invalid
+    // argument" about it.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) {
+        throw RunnerError("\"" + path + "\" is empty: it holds no audio to add");
     }
     AudioSource& source = session.audioStream(call.stream()).source;
     source = AudioSource{};

@@ -2,7 +2,9 @@
 
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ombrel {
 
@@ -172,6 +174,42 @@ QStringList readJobFileLines(const QString& path) {
         return {};
     }
     return splitLines(file.readAll());
+}
+
+QString jobFileDamage(const JobFileReader& job) {
+    // The keys jobFileLines() writes for every job, in its order.
+    static const char* const alwaysWritten[] = {
+        "VDM_path",       "VDM_version", "XviD_version",  "AVS_version",   "borders",
+        "source",         "output",      "temp_dir",      "new_avi_size",  "source_size",
+        "source_encoder", "frames",      "source_width",  "source_height", "fps",
+        "time",           "firstAudio",  "secondAudio",   "turbo",         "del_source",
+        "XviD_status",    "del_temp",    "disable_bvops", "priority",      "convert_audio",
+        "edit_avs"};
+    if (!job.valueExists(QStringLiteral("output")) && !job.valueExists(QStringLiteral("source"))) {
+        return QStringLiteral("it is empty or unreadable");
+    }
+    for (const char* key : alwaysWritten) {
+        if (!job.valueExists(QLatin1String(key))) {
+            return QStringLiteral("the key \"%1\" is missing").arg(QLatin1String(key));
+        }
+    }
+    for (const char* key : {"source", "output"}) {
+        const QString path = job.readString(QLatin1String(key));
+        if (!QDir::isAbsolutePath(path)) {
+            return QStringLiteral("\"%1\" is not an absolute path").arg(QLatin1String(key));
+        }
+    }
+    // The working folder is deleted with the temporary files: it must be one of ours, as the
+    // queue's own deletion requires too.
+    QString temp = job.readString(QStringLiteral("temp_dir"));
+    while (temp.size() > 1 && temp.endsWith(u'/')) {
+        temp.chop(1);
+    }
+    if (!QDir::isAbsolutePath(temp) ||
+        !QFileInfo(temp).fileName().endsWith(QStringLiteral("_Ombrel_temp"))) {
+        return QStringLiteral("\"temp_dir\" does not name a working folder (\"..._Ombrel_temp\")");
+    }
+    return {};
 }
 
 QString subtitlesCopyFromLines(const QStringList& lines) {

@@ -98,6 +98,12 @@ private:
     QStringList lines_;
 };
 
+// What makes a job file unfit to run, in a sentence; empty when it is sound. A job file is
+// written whole by the queue, so one that lacks a key that is always written, or whose working
+// folder is not one of the program's ("..._Ombrel_temp"), was damaged (truncated, edited,
+// overwritten) since: running it could write or delete files outside the job's own folders.
+QString jobFileDamage(const JobFileReader& job);
+
 // The queue's plain-lines reading of a job file: the text after the first 14 characters of the
 // last line containing "subtitles_omx=", and after the first 9 of the last containing
 // "temp_dir=". Empty when no line contains it.

@@ -189,7 +189,9 @@ int JobQueue::deleteJob(int row) {
     const QStringList lines = readJobFileLines(jobFile);
     const QString workingFolder = workingFolderFromLines(lines);
     const QString subtitlesCopy = subtitlesCopyFromLines(lines);
-    if (!subtitlesCopy.isEmpty()) {
+    // A job's subtitle copy lies in its working folder; a job file naming any other file is not
+    // ours to trust, and that file stays.
+    if (!subtitlesCopy.isEmpty() && isWorkingFolder(QFileInfo(subtitlesCopy).path())) {
         QFile::remove(subtitlesCopy);
         removeIfEmpty(workingFolder.isEmpty() ? QFileInfo(subtitlesCopy).path() : workingFolder);
     }

@@ -21,6 +21,11 @@ FileStamp FileStamp::of(const QString& path) {
     return stamp;
 }
 
+bool sameContents(const FileStamp& a, const FileStamp& b) {
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs;
+}
+
 bool writtenSince(const QString& path, const FileStamp& before) {
     const FileStamp now = FileStamp::of(path);
     return now.exists && (!before.exists || now != before);

@@ -21,6 +21,11 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Whether both stamps show the same existing file with the same contents, as far as its identity,
+// size and modification time tell. The change time is left out: it also moves when only the
+// file's permissions or links change.
+bool sameContents(const FileStamp& a, const FileStamp& b);
+
 // Whether the file exists now and was written after `before` was taken: a file that existed then
 // and is unchanged counts as not written.
 bool writtenSince(const QString& path, const FileStamp& before);

@@ -113,13 +113,43 @@ void JobCompletion::deleteSource(StageDriver& driver, bool outputWritten) {
     driver.saveLog();
 }
 
+bool JobCompletion::checkSourceUnchanged(StageDriver& driver, bool outputWritten) {
+    const FileStamp& atStart = driver.runtime().sourceAtStart;
+    const JobFileReader& job = driver.jobFile();
+    if (!atStart.exists ||
+        sameContents(FileStamp::of(job.readString(QStringLiteral("source"))), atStart)) {
+        return outputWritten;
+    }
+    driver.markFailed(JobFailure::SourceChanged);
+    JobLog& log = driver.log();
+    log.message(QStringLiteral("The source file was changed, moved or deleted while the job ran: "
+                               "the new file cannot be trusted."));
+    log.emptyLine();
+    const QString output = job.readString(QStringLiteral("output"));
+    if (outputWritten && QFile::remove(output)) {
+        log.message(QStringLiteral("The new file was removed."));
+        log.emptyLine();
+        outputWritten = false;
+    }
+    driver.saveLog();
+    return outputWritten;
+}
+
 void JobCompletion::completeJob(StageDriver& driver) {
     if (driver.aborted()) {
         return;
     }
+    if (driver.hasFailed(JobFailure::JobFile)) {
+        // Nothing the damaged file names is touched: no log, no deletion.
+        driver.clearRunning();
+        driver.setJobStatus(JobStatus::Failed);
+        goOnWithQueue(driver);
+        return;
+    }
     const JobFileReader& job = driver.jobFile();
     const bool outputWritten =
-        writtenSince(job.readString(QStringLiteral("output")), driver.runtime().outputAtStart);
+        checkSourceUnchanged(driver, writtenSince(job.readString(QStringLiteral("output")),
+                                                  driver.runtime().outputAtStart));
 
     if (job.readBoolean(QStringLiteral("firstAudio"))) {
         logMuxingResult(driver, outputWritten);
@@ -139,7 +169,10 @@ void JobCompletion::completeJob(StageDriver& driver) {
 
     const bool done = outputWritten && !driver.anyFailure();
     driver.setJobStatus(done ? JobStatus::Done : JobStatus::Failed);
+    goOnWithQueue(driver);
+}
 
+void JobCompletion::goOnWithQueue(StageDriver& driver) {
     PipelineQueue& queue = *host_.queue;
     const int row = queue.rowOfJob(driver.jobName());
     // A job that is no longer in the queue ends it: there is no "next" row to go on with.

@@ -42,6 +42,12 @@ public:
     void endQueue(StageDriver& driver);
 
 private:
+    // A source that is no longer the file the job started with makes the new file untrustworthy
+    // (a truncated source gives a short film that looks whole): the job fails and the new file it
+    // wrote goes. Returns whether the output is still there as this job wrote it.
+    bool checkSourceUnchanged(StageDriver& driver, bool outputWritten);
+    // Starts the next row's job, or ends the queue.
+    void goOnWithQueue(StageDriver& driver);
     void logMuxingResult(StageDriver& driver, bool outputWritten);
     void logResult(StageDriver& driver, bool outputWritten);
     void deleteTemporaryFiles(StageDriver& driver);

@@ -19,6 +19,14 @@ enum class JobFailure {
     TargetTooSmall = 0x40,
     // The encoding script cannot be written for this job (a path it cannot carry).
     Script = 0x80,
+    // The job file lacks keys or names a working folder that is not the output's: nothing of it
+    // can be trusted, not even where its log would go.
+    JobFile = 0x100,
+    // A program of a stage was killed before it ended: whatever it wrote is unfinished.
+    ProgramKilled = 0x200,
+    // The source is not the file that was analysed when the job was added, or it changed while
+    // the job read it.
+    SourceChanged = 0x400,
 };
 Q_DECLARE_FLAGS(JobFailures, JobFailure)
 Q_DECLARE_OPERATORS_FOR_FLAGS(JobFailures)

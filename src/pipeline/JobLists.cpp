@@ -113,6 +113,15 @@ QStringList audioBlock(int stream, const QString& sourceLine, bool ac3Interleave
     return lines;
 }
 
+// How audio streams are numbered in the job lists. Both numbers count audio streams alone:
+// - in "VirtualDub.stream[s]", s is the audio stream of the list's own output, 0 for the 1st
+//   audio and 1 for the 2nd; the saving lines ("Demux", "SaveWAV") and the muxing lines name
+//   their stream by this number;
+// - in "SetSource(0x73647561,n)" ("auds"), n picks the n-th audio stream of the opened file,
+//   counted in the order the file's stream lists stand and skipping every stream that is not
+//   audio. The source analysis counts its 1st and 2nd audio the same way, so the 1st audio is
+//   n = 0 whether the file's video stands first, last or between its audio streams, and the
+//   runner reads the stream the analysis described.
 QString extractionSourceLine(int stream, const QString& format) {
     return format == u"mp3"
                ? QStringLiteral("VirtualDub.stream[%1].SetSource(0x73647561,%1,1);").arg(stream)

@@ -35,6 +35,8 @@ struct JobRuntime {
     // The output file as it was when the job started: a file that is still the same when the job
     // ends was not written by it, and counts as missing.
     FileStamp outputAtStart;
+    // The source as the job found it at its start; a job that never got that far has none.
+    FileStamp sourceAtStart;
 
     // The stage whose start is complete and whose program has not ended.
     std::optional<Stage> runningStage;

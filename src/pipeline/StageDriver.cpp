@@ -4,6 +4,7 @@
 #include "pipeline/JobLists.h"
 #include "pipeline/LogHeader.h"
 #include "pipeline/PipelineQueue.h"
+#include "pipeline/UnfinishedFiles.h"
 #include "platform/FileVersionInfo.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace ombrel {
 
@@ -27,6 +29,45 @@ QString withoutTrailingSlash(QString path) {
 
 bool writesProgress(Stage stage) {
     return stage != Stage::Azid && stage != Stage::Lame;
+}
+
+// The signal that ended a program, from the exit code the process component reports for it
+// (128 + the signal number, as a shell does); none for a program that ended by itself.
+std::optional<int> endingSignal(int exitCode) {
+    constexpr int signalBase = 128;
+    constexpr int highestSignal = 64;
+    if (exitCode > signalBase && exitCode <= signalBase + highestSignal) {
+        return exitCode - signalBase;
+    }
+    return std::nullopt;
+}
+
+QString stageWords(Stage stage) {
+    switch (stage) {
+    case Stage::VideoExtract:
+        return QStringLiteral("the video extraction");
+    case Stage::AudioExtract:
+        return QStringLiteral("the audio extraction");
+    case Stage::Azid:
+        return QStringLiteral("the ac3 preparation");
+    case Stage::Lame:
+        return QStringLiteral("the audio conversion");
+    case Stage::FirstPass:
+        return QStringLiteral("the first pass");
+    case Stage::SecondPass:
+        return QStringLiteral("the second pass");
+    case Stage::Mux:
+        break;
+    }
+    return QStringLiteral("the muxing");
+}
+
+// Whether the source was written, truncated or put in place after the job file was written,
+// which is when the source was analysed: then the job's frame count and sizes describe another
+// file. The change time tells, as the kernel alone sets it: a modification time can be carried
+// over from another machine, even from the future, and a file moved into place keeps its own.
+bool sourceChangedSinceQueued(const FileStamp& source, const FileStamp& jobFile) {
+    return jobFile.exists && source.changedNs > jobFile.modifiedNs;
 }
 
 } // namespace
@@ -85,21 +126,27 @@ void StageDriver::connectComponent(ProcessComponent& component, std::function<vo
             saveLog();
         });
     });
-    component.setOnTerminate([this, handler = std::move(handler)](ProcessComponent& sender, int) {
-        launcher_.deliver(sender, [this, handler] {
-            if (!runtime_.aborted) {
-                notifyStageEnded();
-            }
-            if (!runtime_.aborted && hasFailed(JobFailure::Setup)) {
-                // The log could not be written while this process ran: the job cannot go on.
-                if (!jobEnded_) {
-                    completeJob();
+    component.setOnTerminate(
+        [this, handler = std::move(handler)](ProcessComponent& sender, int exitCode) {
+            launcher_.deliver(sender, [this, handler, &sender, exitCode] {
+                if (!runtime_.aborted) {
+                    notifyStageEnded();
                 }
-                return;
-            }
-            handler();
+                if (!runtime_.aborted && hasFailed(JobFailure::Setup)) {
+                    // The log could not be written while this process ran: the job cannot go on.
+                    if (!jobEnded_) {
+                        completeJob();
+                    }
+                    return;
+                }
+                const std::optional<int> signal = endingSignal(exitCode);
+                if (!runtime_.aborted && !jobEnded_ && signal) {
+                    endJobForKilledProgram(sender, *signal);
+                    return;
+                }
+                handler();
+            });
         });
-    });
 }
 
 // --- start ---
@@ -137,6 +184,12 @@ void StageDriver::start() {
 
     // An error text caught in an earlier job must not show up in this one's log.
     runtime_.vdmErrorText.clear();
+    runtime_.sourceAtStart = {};
+    const QString damage = jobFileDamage(jobFile_);
+    if (!damage.isEmpty()) {
+        endJobForDamagedJobFile(damage);
+        return;
+    }
     const QString outputPath = jobFile_.readString(QStringLiteral("output"));
     runtime_.outputAtStart = FileStamp::of(outputPath);
     const QFileInfo output(outputPath);
@@ -165,7 +218,20 @@ void StageDriver::start() {
         return;
     }
 
-    if (QFileInfo(jobFile_.readString(QStringLiteral("source"))).isFile()) {
+    const QString source = jobFile_.readString(QStringLiteral("source"));
+    if (QFileInfo(source).isFile()) {
+        const FileStamp sourceNow = FileStamp::of(source);
+        if (sourceChangedSinceQueued(sourceNow, FileStamp::of(jobFile_.fileName()))) {
+            markFailed(JobFailure::SourceChanged);
+            logMessage(QStringLiteral("The source file was changed after the job was added: it is "
+                                      "not the file that was analysed."));
+            log_.emptyLine();
+            if (saveLogOrEnd()) {
+                completeJob();
+            }
+            return;
+        }
+        runtime_.sourceAtStart = sourceNow;
         if (jobFile_.readBoolean(QStringLiteral("firstAudio"))) {
             startVideoExtraction();
         } else {
@@ -599,6 +665,38 @@ bool StageDriver::saveLogOrEnd() {
         completeJob();
     }
     return false;
+}
+
+void StageDriver::endJobForDamagedJobFile(const QString& damage) {
+    markFailed(JobFailure::JobFile);
+    log_.clear();
+    log_.setFilePath(QString());
+    // The output named in a damaged job file may be anything: no log is written beside it.
+    MessagesInfo& messages = *host_.messages;
+    messages.error(QStringLiteral("The job file %1 is damaged: %2. The job cannot run.")
+                       .arg(jobFile_.fileName(), damage));
+    completeJob();
+}
+
+void StageDriver::endJobForKilledProgram(ProcessComponent& process, int signal) {
+    std::optional<Stage> stage;
+    for (const Stage candidate : allStages) {
+        if (&component(candidate) == &process) {
+            stage = candidate;
+        }
+    }
+    markFailed(JobFailure::ProgramKilled);
+    logMessage(QStringLiteral("%1 was killed by signal %2 (%3) during %4: the job cannot go on.")
+                   .arg(QFileInfo(process.program()).fileName())
+                   .arg(signal)
+                   .arg(QString::fromLocal8Bit(::strsignal(signal)))
+                   .arg(stageWords(stage.value_or(Stage::Mux))));
+    log_.emptyLine();
+    // The runner could not remove what it was writing; a hidden file beside the output would
+    // stay there for good.
+    removeUnfinishedFilesOfEndedRunners(jobFile_.readString(QStringLiteral("output")));
+    saveLog();
+    completeJob();
 }
 
 void StageDriver::endJobForSetupFailure(const QString& reason) {

@@ -161,6 +161,10 @@ public:
     // the setup failed, logs `reason` as a message line with an empty line, saves.
     void endJobForSetupFailure(const QString& reason);
 
+    // Ends the job at its start because its job file is damaged (`damage` says how). Nothing of
+    // the file is used: the user is told through an error box, as no log file can be placed.
+    void endJobForDamagedJobFile(const QString& damage);
+
     // Writes a job list into the working folder and starts VirtualDubMod on it, with the steps
     // around every start: focus noted, preview panes hidden, start at the job's priority (then
     // `afterStart`, where the error watch is armed); after the runner has had its time to read
@@ -175,6 +179,9 @@ public:
 
 private:
     void connectComponent(ProcessComponent& component, std::function<void()> handler);
+    // A stage's program ended by `signal` (killed, or over a file-size limit): what it wrote is
+    // unfinished, so the job ends "failed" at once, and the log says which program and stage.
+    void endJobForKilledProgram(ProcessComponent& process, int signal);
     void selectStream(int number);
     void startVideoExtraction();
     void startAzid();

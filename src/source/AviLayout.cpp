@@ -168,4 +168,26 @@ std::optional<Chunk> AviLayout::legacyIndex() const {
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> AviLayout::openDmlTotalFrames() const {
+    // A walk of its own that never throws: a damaged extended header only cannot be used.
+    ChunkWalker walker(bytes_, headerList_);
+    while (const auto chunk = walker.next()) {
+        if (!chunk->isList(fourCC("odml"))) {
+            continue;
+        }
+        const auto header = findInList(*chunk, fourCC("dmlh"));
+        std::uint8_t frames[4];
+        if (header && header->size >= sizeof frames && bytes_.read(header->dataStart(), frames) &&
+            readU32(frames, 0) > 0) {
+            return readU32(frames, 0);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool AviLayout::hasExtensions() const {
+    return riffSizeWithExtensions() != riff_.size;
+}
+
 } // namespace ombrel

@@ -61,6 +61,12 @@ public:
     // The legacy index ("idx1") after the header list of the first RIFF chunk, if it is there
     // and the chunks before it are sound.
     std::optional<Chunk> legacyIndex() const;
+    // The total frame count of the OpenDML extended header ("LIST" "odml", "dmlh"): the frames
+    // of every RIFF chunk, where the main header counts those of the first RIFF chunk only.
+    // Nothing when the header list has no sound extended header, or one that counts no frame.
+    std::optional<std::uint32_t> openDmlTotalFrames() const;
+    // Whether OpenDML extension chunks ("RIFF" "AVIX") follow the first RIFF chunk.
+    bool hasExtensions() const;
 
 private:
     // Walks the header list until `found` says the walk has gone far enough.

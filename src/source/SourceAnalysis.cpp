@@ -8,6 +8,7 @@
 
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace ombrel {
 
@@ -88,7 +89,13 @@ AudioStreamProperties readAudioStream(const AviLayout& layout, const Chunk& stre
     audio.channelText = channelText(audio.channels);
     audio.sampleRate = readU32(format, 4);
     audio.averageBytesPerSecond = readU32(format, 8);
-    if (audio.averageBytesPerSecond == 0) {
+    const auto chunks = indexedStreamChunks(layout, streamList, streamNumber);
+    if (chunks && *chunks == 0) {
+        // The index lists no data of the stream: whatever rate its format declares, it holds
+        // no sound, and its size and bitrate say so.
+        audio.averageBytesPerSecond = 0;
+        audio.averageFromIndex = true;
+    } else if (audio.averageBytesPerSecond == 0) {
         const double duration = streamDuration(header, videoDuration);
         if (const auto measured = averageFromIndex(layout, streamList, streamNumber, duration)) {
             audio.averageBytesPerSecond = *measured;
@@ -108,6 +115,53 @@ std::int64_t rounded(double value, const char* what) {
     return *result;
 }
 
+// The stream lists the analysis uses, by their number in the header list (the number that
+// names their chunks in the movie data and the legacy index).
+struct StreamLists {
+    struct Found {
+        Chunk list;
+        StreamHeader header;
+        int number = 0;
+    };
+    std::optional<Found> video;
+    std::vector<Found> audio; // in file order; a third one is enough to refuse the file
+};
+
+// The video is the first "vids" stream and the audio streams are the "auds" streams wherever
+// they stand: writers put the audio first, or other streams between, as they please.
+StreamLists findStreams(AviLayout& layout) {
+    constexpr std::size_t audioWanted = 3;
+    StreamLists found;
+    for (int number = 0; !found.video || found.audio.size() < audioWanted; ++number) {
+        const auto list = layout.streamList(number);
+        if (!list) {
+            break;
+        }
+        const StreamHeader header = layout.streamHeader(*list);
+        if (header.type == fourCC("vids") && !found.video) {
+            found.video = StreamLists::Found{*list, header, number};
+        } else if (header.type == fourCC("auds") && found.audio.size() < audioWanted) {
+            found.audio.push_back(StreamLists::Found{*list, header, number});
+        }
+    }
+    return found;
+}
+
+// The header's frame count, unless the file's index shows fewer frames: a header that claims
+// more than the file holds would make the running time, the bitrate and every job on the file
+// count frames that are not there.
+std::uint32_t framesPresent(const AviLayout& layout, const StreamLists::Found& video,
+                            std::uint32_t claimed) {
+    const auto indexed = indexedStreamChunks(layout, video.list, video.number);
+    if (indexed && *indexed == 0) {
+        throw InvalidAvi{QStringLiteral("the file's index lists no frame of the video")};
+    }
+    if (indexed && *indexed < claimed) {
+        return static_cast<std::uint32_t>(*indexed);
+    }
+    return claimed;
+}
+
 // The analysis proper; reads stop it by throwing InvalidAvi or Unsupported.
 SourceProperties analyse(const ByteSource& bytes, const QString& path) {
     AviLayout layout(bytes);
@@ -118,45 +172,38 @@ SourceProperties analyse(const ByteSource& bytes, const QString& path) {
     if (main.microSecondsPerFrame == 0) {
         throw InvalidAvi{QStringLiteral("the main header gives 0 microseconds per frame")};
     }
+    const StreamLists streams = findStreams(layout);
+    if (!streams.video) {
+        throw InvalidAvi{QStringLiteral("the header list holds no video stream")};
+    }
     source.width = main.width;
     source.height = main.height;
     source.microSecondsPerFrame = main.microSecondsPerFrame;
-    source.totalFrames = main.totalFrames;
+    // Past the first gigabyte an OpenDML file goes on in extension chunks, which the main
+    // header's count leaves out; the extended header counts them all.
+    source.totalFrames = framesPresent(layout, *streams.video,
+                                       layout.openDmlTotalFrames().value_or(main.totalFrames));
     source.frameRate = 1000000.0 / main.microSecondsPerFrame;
-    const double videoDuration = main.totalFrames / source.frameRate;
+    const double videoDuration = source.totalFrames / source.frameRate;
     source.runningTime = rounded(videoDuration, "running time");
 
-    const auto video = layout.streamList(0);
-    if (!video) {
-        throw InvalidAvi{QStringLiteral("the header list holds no stream")};
-    }
-    source.handlerCode = fourCCText(layout.streamHeader(*video).handler);
+    source.handlerCode = fourCCText(streams.video->header.handler);
     source.codecName = codecNameForHandler(source.handlerCode);
 
-    // Audio can only be the second and third stream; the third counts only after a second.
-    if (const auto list = layout.streamList(1)) {
-        const StreamHeader header = layout.streamHeader(*list);
-        if (header.type == fourCC("auds")) {
-            source.firstAudio =
-                readAudioStream(layout, *list, header, 1, videoDuration, source.runningTime);
-        }
+    const auto readAudio = [&](const StreamLists::Found& audio) {
+        return readAudioStream(layout, audio.list, audio.header, audio.number, videoDuration,
+                               source.runningTime);
+    };
+    if (streams.audio.size() >= 1) {
+        source.firstAudio = readAudio(streams.audio[0]);
     }
-    if (source.firstAudio) {
-        if (const auto list = layout.streamList(2)) {
-            const StreamHeader header = layout.streamHeader(*list);
-            if (header.type == fourCC("auds")) {
-                source.secondAudio =
-                    readAudioStream(layout, *list, header, 2, videoDuration, source.runningTime);
-            }
-        }
+    if (streams.audio.size() >= 2) {
+        source.secondAudio = readAudio(streams.audio[1]);
     }
-    if (source.secondAudio) {
-        if (const auto list = layout.streamList(3)) {
-            if (layout.streamHeader(*list).type == fourCC("auds")) {
-                throw Unsupported{tooManyAudioStreamsText,
-                                  QStringLiteral("the fourth stream is audio as well")};
-            }
-        }
+    if (streams.audio.size() >= 3) {
+        throw Unsupported{
+            tooManyAudioStreamsText,
+            QStringLiteral("stream %1 is a third audio stream").arg(streams.audio[2].number)};
     }
 
     if (source.runningTime == 0) {

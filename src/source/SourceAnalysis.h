@@ -41,12 +41,13 @@ private:
     std::variant<SourceProperties, SourceRefusal> outcome_;
 };
 
-// Reads an AVI file's headers into its properties. Only the headers are read (and, for an audio
-// stream whose header gives no average rate, its index), never the movie data, so the time taken
-// does not grow with the file. A file is refused with the error box when it cannot be opened or
-// read, is not an AVI, has headers that run past the end of the file or of the chunk holding
-// them, or gives a zero frame rate or running time; with a warning box for an unsupported audio
-// format or a third audio stream.
+// Reads an AVI file's headers into its properties. Only the headers and the index are read,
+// never the movie data, so the time taken grows with the index alone. The index shows how many
+// frames and which audio data the file really holds. A file is refused with the error box when
+// it cannot be opened or read, is not an AVI, has headers that run past the end of the file or
+// of the chunk holding them, has no video stream or an index that lists none of its frames, or
+// gives a zero frame rate or running time; with a warning box for an unsupported audio format
+// or a third audio stream.
 SourceAnalysis analyseAvi(const QString& path);
 
 // The same analysis over bytes already at hand; `path` is only recorded in the properties.

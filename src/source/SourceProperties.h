@@ -39,18 +39,22 @@ struct SourceProperties {
     std::uint32_t width = 0; // main AVI header
     std::uint32_t height = 0;
     std::uint32_t microSecondsPerFrame = 0;
-    double frameRate = 0;          // 1,000,000 / microseconds per frame
-    std::uint32_t totalFrames = 0; // main AVI header
-    std::int64_t runningTime = 0;  // whole seconds: total frames / frame rate, halves to even
+    double frameRate = 0; // 1,000,000 / microseconds per frame
+    // The main AVI header's count; for an OpenDML file, the extended header's count of every
+    // RIFF chunk. When the file's index lists fewer frames of the video, the header over-claims
+    // and the index's count is taken.
+    std::uint32_t totalFrames = 0;
+    std::int64_t runningTime = 0; // whole seconds: total frames / frame rate, halves to even
 
-    // The first stream's handler code, four characters as stored, and the name it maps to. The
+    // The video stream's handler code, four characters as stored, and the name it maps to. The
     // name is English (`unknownCodecName` for a code the table lacks); the window shows its
     // translation, and that translation is what a job records as `source_encoder`.
     QString handlerCode;
     QString codecName;
 
-    // Audio is the second and third stream only; a source has a second audio stream only when it
-    // has a first.
+    // The first and second audio ("auds") streams in file order, wherever they stand among the
+    // other streams; the video is the first "vids" stream. A source has a second audio stream only
+    // when it has a first.
     std::optional<AudioStreamProperties> firstAudio;
     std::optional<AudioStreamProperties> secondAudio;
 

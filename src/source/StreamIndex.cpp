@@ -65,38 +65,51 @@ std::optional<IndexHeader> readIndexHeader(const ByteSource& bytes, const Chunk&
     return result;
 }
 
-// Sums the sizes of a standard index chunk ("ix##"): entries of an offset and a size whose top
-// bit marks frames that are not key frames.
-std::optional<std::uint64_t> standardIndexBytes(const ByteSource& bytes, const Chunk& chunk) {
+// What the index entries of a stream add up to: their data bytes and their number.
+struct IndexTotals {
+    std::uint64_t bytes = 0;
+    std::uint64_t entries = 0;
+
+    IndexTotals& operator+=(const IndexTotals& other) {
+        bytes += other.bytes;
+        entries += other.entries;
+        return *this;
+    }
+};
+
+// Sums a standard index chunk ("ix##"): entries of an offset and a size whose top bit marks
+// frames that are not key frames.
+std::optional<IndexTotals> standardIndexTotals(const ByteSource& bytes, const Chunk& chunk) {
     const auto header = readIndexHeader(bytes, chunk, 8);
     if (!header || header->type != indexOfChunks) {
         return std::nullopt;
     }
-    std::uint64_t total = 0;
+    IndexTotals totals;
     const bool read =
         forEachEntry(bytes, chunk.dataStart() + indexHeaderSize, header->entriesInUse,
-                     header->longsPerEntry * 4u, [&total](std::span<const std::uint8_t> entry) {
-                         total += readU32(entry, 4) & keyFrameFlagMask;
+                     header->longsPerEntry * 4u, [&totals](std::span<const std::uint8_t> entry) {
+                         totals.bytes += readU32(entry, 4) & keyFrameFlagMask;
+                         ++totals.entries;
                          return true;
                      });
-    return read ? std::optional(total) : std::nullopt;
+    return read ? std::optional(totals) : std::nullopt;
 }
 
 // Follows a super index ("indx") to its standard index chunks. The chunks must lie one after
 // another in the file, as writers put them; an index that points back or twice at the same
 // place is not used, which also keeps the work bounded by the file's size.
-std::optional<std::uint64_t> openDmlBytes(const ByteSource& bytes, const Chunk& superIndex) {
+std::optional<IndexTotals> openDmlTotals(const ByteSource& bytes, const Chunk& superIndex) {
     const auto header = readIndexHeader(bytes, superIndex, 16);
     if (!header || header->entriesInUse == 0) {
         return std::nullopt;
     }
     if (header->type == indexOfChunks) {
-        return standardIndexBytes(bytes, superIndex);
+        return standardIndexTotals(bytes, superIndex);
     }
     if (header->type != indexOfIndexes) {
         return std::nullopt;
     }
-    std::uint64_t total = 0;
+    IndexTotals total;
     std::uint64_t nextAllowed = 0;
     const bool read =
         forEachEntry(bytes, superIndex.dataStart() + indexHeaderSize, header->entriesInUse,
@@ -110,11 +123,11 @@ std::optional<std::uint64_t> openDmlBytes(const ByteSource& bytes, const Chunk& 
                          if (!chunk) {
                              return false;
                          }
-                         const auto bytesInChunk = standardIndexBytes(bytes, *chunk);
-                         if (!bytesInChunk) {
+                         const auto inChunk = standardIndexTotals(bytes, *chunk);
+                         if (!inChunk) {
                              return false;
                          }
-                         total += *bytesInChunk;
+                         total += *inChunk;
                          nextAllowed = chunk->end();
                          return true;
                      });
@@ -122,40 +135,55 @@ std::optional<std::uint64_t> openDmlBytes(const ByteSource& bytes, const Chunk& 
 }
 
 // Sums the legacy index entries ("idx1": identifier, flags, offset, size) whose chunk
-// identifier starts with the stream's two-digit number.
-std::optional<std::uint64_t> legacyIndexBytes(const AviLayout& layout, int streamNumber) {
+// identifier starts with the stream's two-digit number; palette changes ("##pc") are no data of
+// the stream's own. The legacy index covers the first RIFF chunk alone, so it says nothing of a
+// file with OpenDML extension chunks.
+std::optional<IndexTotals> legacyIndexTotals(const AviLayout& layout, int streamNumber) {
     const auto index = layout.legacyIndex();
-    if (!index) {
+    if (!index || layout.hasExtensions()) {
         return std::nullopt;
     }
     const char tens = static_cast<char>('0' + streamNumber / 10);
     const char units = static_cast<char>('0' + streamNumber % 10);
-    std::uint64_t total = 0;
-    bool any = false;
-    const bool read = forEachEntry(layout.bytes(), index->dataStart(), index->size / 16, 16,
-                                   [&](std::span<const std::uint8_t> entry) {
-                                       if (entry[0] == tens && entry[1] == units) {
-                                           total += readU32(entry, 12);
-                                           any = true;
-                                       }
-                                       return true;
-                                   });
-    return read && any ? std::optional(total) : std::nullopt;
+    IndexTotals total;
+    const std::uint64_t entries = index->size / 16;
+    const bool read = forEachEntry(
+        layout.bytes(), index->dataStart(), entries, 16, [&](std::span<const std::uint8_t> entry) {
+            if (entry[0] == tens && entry[1] == units && !(entry[2] == 'p' && entry[3] == 'c')) {
+                total.bytes += readU32(entry, 12);
+                ++total.entries;
+            }
+            return true;
+        });
+    // An index that lists chunks of other streams but none of this one says the stream is empty.
+    return read && entries > 0 ? std::optional(total) : std::nullopt;
+}
+
+std::optional<IndexTotals> indexTotals(const AviLayout& layout, const Chunk& streamList,
+                                       int streamNumber) {
+    if (streamNumber < 0 || streamNumber > 99) {
+        return std::nullopt;
+    }
+    if (const auto superIndex = layout.findInList(streamList, fourCC("indx"))) {
+        if (const auto total = openDmlTotals(layout.bytes(), *superIndex)) {
+            return total;
+        }
+    }
+    return legacyIndexTotals(layout, streamNumber);
 }
 
 } // namespace
 
 std::optional<std::uint64_t> indexedStreamBytes(const AviLayout& layout, const Chunk& streamList,
                                                 int streamNumber) {
-    if (streamNumber < 0 || streamNumber > 99) {
-        return std::nullopt;
-    }
-    if (const auto superIndex = layout.findInList(streamList, fourCC("indx"))) {
-        if (const auto total = openDmlBytes(layout.bytes(), *superIndex)) {
-            return total;
-        }
-    }
-    return legacyIndexBytes(layout, streamNumber);
+    const auto totals = indexTotals(layout, streamList, streamNumber);
+    return totals ? std::optional(totals->bytes) : std::nullopt;
+}
+
+std::optional<std::uint64_t> indexedStreamChunks(const AviLayout& layout, const Chunk& streamList,
+                                                 int streamNumber) {
+    const auto totals = indexTotals(layout, streamList, streamNumber);
+    return totals ? std::optional(totals->entries) : std::nullopt;
 }
 
 } // namespace ombrel

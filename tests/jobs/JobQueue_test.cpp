@@ -200,6 +200,25 @@ TEST_F(Queue, DeletesAJobWithItsFilesAsItsStatusSays) {
     EXPECT_TRUE(queue.buttonStates(idle).editing);
 }
 
+TEST_F(Queue, DeletingAJobNeverRemovesASubtitleCopyOutsideAWorkingFolder) {
+    fill({Waiting});
+    JobSettings job;
+    job.output = dir.filePath("a.avi");
+    job.temp_dir = dir.filePath("a.avi_Ombrel_temp");
+    const QString usersFile = dir.filePath("films/subtitles.srt");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("films")));
+    QFile user(usersFile);
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.close();
+    job.subtitles = JobSettings::Subtitles{usersFile, "/x.srt"};
+    ASSERT_TRUE(QDir().mkpath(queue.jobsFolder()));
+    ASSERT_TRUE(writeJobFile(queue.jobFileOf(0), job));
+
+    EXPECT_EQ(queue.deleteJob(0), -1);
+    EXPECT_TRUE(QFileInfo::exists(usersFile)) << "a damaged job file named a file of the user's";
+    EXPECT_EQ(queue.jobCount(), 0);
+}
+
 TEST_F(Queue, DeletingSelectsTheRowAboveAndAnEmptyListDisablesTheButtons) {
     fill({Waiting, Waiting, Waiting});
     EXPECT_EQ(queue.deleteJob(2), 1); // no job file: nothing to read, nothing to delete

@@ -177,5 +177,135 @@ TEST_F(GeneratedClips, RefusesAClipWithThreeAudioStreams) {
     EXPECT_EQ(analysis.refusal().text, "Files with more than two audio streams are not supported.");
 }
 
+// FFmpeg writes the streams in the order they are mapped: the audio may come first, or stand
+// on both sides of the video. The clip reads the same as with its video first.
+TEST_F(GeneratedClips, ReadsClipsWhoseAudioStandsBeforeOrAroundTheVideo) {
+    const QStringList inputs = testPicture() + sineTone(2, 44100) + sineTone(2, 48000, 880);
+    const QStringList codecs{"-c:v",   "mpeg4", "-vtag",  "XVID", "-c:a:0", "libmp3lame",
+                             "-b:a:0", "128k",  "-c:a:1", "ac3",  "-b:a:1", "192k"};
+    const struct {
+        const char* layout;
+        QStringList maps;
+        QStringList usualMaps; // the same streams, video first
+    } cases[] = {
+        {"audio first", {"-map", "1:a", "-map", "0:v"}, {"-map", "0:v", "-map", "1:a"}},
+        {"two audio streams first",
+         {"-map", "1:a", "-map", "2:a", "-map", "0:v"},
+         {"-map", "0:v", "-map", "1:a", "-map", "2:a"}},
+        {"audio on both sides of the video",
+         {"-map", "1:a", "-map", "0:v", "-map", "2:a"},
+         {"-map", "0:v", "-map", "1:a", "-map", "2:a"}},
+    };
+    for (const auto& c : cases) {
+        const QString path =
+            clips->generate(QStringLiteral("%1.avi").arg(c.layout), inputs + c.maps + codecs);
+        const QString usualPath = clips->generate(QStringLiteral("%1, usual.avi").arg(c.layout),
+                                                  inputs + c.usualMaps + codecs);
+        ASSERT_FALSE(path.isEmpty() || usualPath.isEmpty());
+        const SourceProperties source = analyseAccepted(path);
+        const SourceProperties usual = analyseAccepted(usualPath);
+        expectSameAsFixedLayout(usual);
+        EXPECT_EQ(source.codecName, "XviD") << c.layout;
+        EXPECT_EQ(source.handlerCode, usual.handlerCode) << c.layout;
+        EXPECT_EQ(source.width, 160u) << c.layout;
+        EXPECT_EQ(source.totalFrames, usual.totalFrames) << c.layout;
+        EXPECT_EQ(source.runningTime, 2) << c.layout;
+        ASSERT_TRUE(source.hasFirstAudio()) << c.layout;
+        EXPECT_EQ(source.firstAudio, usual.firstAudio) << c.layout;
+        EXPECT_EQ(source.secondAudio, usual.secondAudio) << c.layout;
+        EXPECT_EQ(source.firstAudio->formatWord, "mp3") << c.layout;
+        const double audioRate =
+            source.firstAudio->averageBytesPerSecond +
+            (source.secondAudio ? source.secondAudio->averageBytesPerSecond : 0);
+        EXPECT_EQ(source.videoBitrate, Round((source.riffSize / 2.0 - audioRate) / 1000 * 8) - 8)
+            << c.layout;
+    }
+}
+
+// Patches a 32-bit field of a file in place.
+void patch32(const QString& path, qint64 offset, std::uint32_t value) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    char bytes[4];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = char((value >> (8 * i)) & 0xFF);
+    }
+    ASSERT_EQ(file.write(bytes, 4), 4);
+}
+
+// Where the video stream header's length field lies: 32 bytes into the "strh" data of "vids".
+qint64 videoLengthOffset(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray head = file.read(64 * 1024);
+    for (qsizetype at = head.indexOf("strh"); at >= 0; at = head.indexOf("strh", at + 4)) {
+        if (head.mid(at + 8, 4) == "vids") {
+            return at + 8 + 32;
+        }
+    }
+    return -1;
+}
+
+// A header that claims far more frames than the file holds: the index's count is the clip's,
+// so the running time, the bitrate and a job's frame range stay those of the real clip.
+TEST_F(GeneratedClips, TakesTheFrameCountOfTheIndexWhenTheHeadersClaimMore) {
+    const QString original = clips->generate(
+        "claimed.avi", testPicture() + sineTone() +
+                           QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame", "-b:a", "128k"});
+    ASSERT_FALSE(original.isEmpty());
+    const SourceProperties truth = analyseAccepted(original);
+    ASSERT_GE(truth.totalFrames, 50u);
+
+    const struct {
+        const char* claim;
+        std::uint32_t mainHeaderFrames;
+        bool streamHeaderToo;
+    } cases[] = {
+        {"a million frames in the main header", 1000000, false},
+        {"4 billion frames in the main header", 0xFFFFFFFFu, false},
+        {"2 billion frames in both headers", 0x7FFFFFFFu, true},
+    };
+    for (const auto& c : cases) {
+        const QString path = clips->path(QStringLiteral("%1.avi").arg(c.claim));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(original, path));
+        patch32(path, 48, c.mainHeaderFrames);
+        if (c.streamHeaderToo) {
+            const qint64 length = videoLengthOffset(path);
+            ASSERT_GT(length, 0);
+            patch32(path, length, c.mainHeaderFrames);
+        }
+        const SourceProperties source = analyseAccepted(path);
+        EXPECT_EQ(source.totalFrames, truth.totalFrames) << c.claim;
+        EXPECT_EQ(source.runningTime, truth.runningTime) << c.claim;
+        EXPECT_EQ(source.videoBitrate, truth.videoBitrate) << c.claim;
+        EXPECT_EQ(source.firstAudio, truth.firstAudio) << c.claim;
+    }
+}
+
+// FFmpeg keeps an audio stream that received no sound: its header declares the encoder's rate,
+// its index lists none of its data.
+TEST_F(GeneratedClips, ShowsAnAudioStreamWithoutDataAsEmpty) {
+    const QString path = clips->generate(
+        "empty audio.avi", testPicture() + sineTone() +
+                               QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame", "-b:a", "128k",
+                                           "-af", "atrim=end_sample=0"});
+    ASSERT_FALSE(path.isEmpty());
+    const auto fixed = readFixedLayout(path);
+    ASSERT_TRUE(fixed && fixed->firstAudio);
+    ASSERT_EQ(fixed->firstAudio->averageBytesPerSecond, 16000u);
+
+    const SourceProperties source = analyseAccepted(path);
+    ASSERT_TRUE(source.hasFirstAudio());
+    EXPECT_EQ(source.firstAudio->formatWord, "mp3");
+    EXPECT_EQ(source.firstAudio->bitrateText, "0 kb/s");
+    EXPECT_EQ(source.firstAudio->sizeMB, 0.0);
+    EXPECT_GE(source.totalFrames, 50u);
+    EXPECT_EQ(source.videoBitrate, Round(source.riffSize / 2.0 / 1000 * 8) - 8);
+}
+
 } // namespace
 } // namespace ombrel

@@ -210,46 +210,66 @@ TEST_F(SourceAnalysis_, ReadsTheSameClipTheSameWayWhateverTheChunksAroundTheHead
     }
 }
 
-TEST_F(SourceAnalysis_, TakesAudioOnlyFromTheSecondAndThirdStreams) {
+// The video is the first "vids" stream and the audio the "auds" streams wherever a writer put
+// them: a file reads the same whatever the order of its stream lists.
+TEST_F(SourceAnalysis_, FindsTheVideoAndAudioStreamsWhereverTheyStand) {
     const AudioSpec mp3{0x55, 2, 44100, 16000};
     const AudioSpec ac3{0x2000, 6, 48000, 56000};
+    const Node video = videoStream("XVID");
     const Node text = list("strl", {strh("txts", ""), leaf("strf", ByteVector(4, 0))});
-    const MainHeaderSpec main{};
+    const Node secondVideo = videoStream("DIV3");
     const struct {
         const char* streams;
         std::vector<Node> lists;
-        bool first;
-        bool second;
+        std::vector<AudioSpec> audio; // the audio expected, in order
     } cases[] = {
-        {"video only", {videoStream("XVID")}, false, false},
-        {"video, mp3", {videoStream("XVID"), audioStream(mp3)}, true, false},
-        {"video, mp3, ac3", {videoStream("XVID"), audioStream(mp3), audioStream(ac3)}, true, true},
-        {"video, mp3, ac3, text",
-         {videoStream("XVID"), audioStream(mp3), audioStream(ac3), text},
-         true,
-         true},
-        {"video, text, mp3", {videoStream("XVID"), text, audioStream(mp3)}, false, false},
-        {"video, mp3, text, ac3",
-         {videoStream("XVID"), audioStream(mp3), text, audioStream(ac3)},
-         true,
-         false},
+        {"video only", {video}, {}},
+        {"video, mp3", {video, audioStream(mp3)}, {mp3}},
+        {"video, mp3, ac3", {video, audioStream(mp3), audioStream(ac3)}, {mp3, ac3}},
+        {"video, mp3, ac3, text", {video, audioStream(mp3), audioStream(ac3), text}, {mp3, ac3}},
+        {"mp3, video", {audioStream(mp3), video}, {mp3}},
+        {"mp3, ac3, video", {audioStream(mp3), audioStream(ac3), video}, {mp3, ac3}},
+        {"mp3, video, ac3", {audioStream(mp3), video, audioStream(ac3)}, {mp3, ac3}},
+        {"ac3, video, mp3", {audioStream(ac3), video, audioStream(mp3)}, {ac3, mp3}},
+        {"video, text, mp3", {video, text, audioStream(mp3)}, {mp3}},
+        {"video, mp3, text, ac3", {video, audioStream(mp3), text, audioStream(ac3)}, {mp3, ac3}},
+        {"text, mp3, video", {text, audioStream(mp3), video}, {mp3}},
+        {"video, mp3, a second video", {video, audioStream(mp3), secondVideo}, {mp3}},
     };
+    const MainHeaderSpec main{};
     for (const auto& c : cases) {
         std::vector<Node> children{avih(main)};
         children.insert(children.end(), c.lists.begin(), c.lists.end());
         const auto analysis =
             analyseBytes(declared(aviFile({list("hdrl", children)}, 0), hundredMillion));
-        ASSERT_TRUE(analysis.accepted()) << c.streams;
-        const SourceProperties& source = analysis.properties();
-        EXPECT_EQ(source.hasFirstAudio(), c.first) << c.streams;
-        EXPECT_EQ(source.hasSecondAudio(), c.second) << c.streams;
-        if (c.second) {
-            EXPECT_EQ(source.secondAudio->formatWord, "ac3");
-            EXPECT_EQ(source.secondAudio->channelText, "5.1 (surround)");
+        ASSERT_TRUE(analysis.accepted())
+            << c.streams << ": " << analysis.refusal().detail.toStdString();
+        // The same streams in the usual order: video first, then the audio.
+        const auto usual = analyseBytes(
+            declared(aviFile({headerList(main, "XVID", c.audio)}, 0), hundredMillion), "usual.avi");
+        ASSERT_TRUE(usual.accepted()) << c.streams;
+        // Only the file's own size differs: the stream lists around the video take room.
+        SourceProperties expected = usual.properties();
+        expected.path = analysis.properties().path;
+        expected.fileSize = analysis.properties().fileSize;
+        EXPECT_EQ(analysis.properties(), expected) << c.streams;
+        EXPECT_EQ(analysis.properties().codecName, "XviD") << c.streams;
+        EXPECT_EQ(analysis.properties().hasFirstAudio(), c.audio.size() >= 1) << c.streams;
+        EXPECT_EQ(analysis.properties().hasSecondAudio(), c.audio.size() >= 2) << c.streams;
+        if (c.audio.size() == 2) {
             // Both streams' rates come off the video's share.
-            EXPECT_EQ(source.videoBitrate, Round((hundredMillion / 60.0 - 72000) / 1000 * 8) - 8);
+            EXPECT_EQ(analysis.properties().videoBitrate,
+                      Round((hundredMillion / 60.0 - 72000) / 1000 * 8) - 8)
+                << c.streams;
         }
     }
+    // The first and second audio keep the file's order.
+    const auto reversed = analyseBytes(declared(
+        aviFile({list("hdrl", {avih(main), audioStream(ac3), video, audioStream(mp3)})}, 0),
+        hundredMillion));
+    ASSERT_TRUE(reversed.accepted());
+    EXPECT_EQ(reversed.properties().firstAudio->formatWord, "ac3");
+    EXPECT_EQ(reversed.properties().secondAudio->formatWord, "mp3");
 }
 
 TEST_F(SourceAnalysis_, RefusesAThirdAudioStreamAndUnsupportedFormatsWithWarnings) {
@@ -274,6 +294,13 @@ TEST_F(SourceAnalysis_, RefusesAThirdAudioStreamAndUnsupportedFormatsWithWarning
             analyseBytes(declared(aviFile({headerList({}, "XVID", c.audio)}, 0), hundredMillion));
         expectWarning(analysis, c.text, c.streams);
     }
+    const auto audioAround =
+        analyseBytes(declared(aviFile({list("hdrl", {avih({}), audioStream(mp3), audioStream(mp3),
+                                                     videoStream("XVID"), audioStream(mp3)})},
+                                      0),
+                              hundredMillion));
+    expectWarning(audioAround, "Files with more than two audio streams are not supported.",
+                  "three audio streams around the video");
 }
 
 TEST_F(SourceAnalysis_, ReadsTheExtensibleFormatByItsSubFormat) {
@@ -326,13 +353,20 @@ struct VbrStream {
     }
 };
 
-Node legacyIndex(std::uint32_t frames, std::uint32_t frameBytes, const char* audioId) {
+// A legacy index of `frames` audio chunks and as many video chunks, or `videoFrames` of them.
+Node legacyIndex(std::uint32_t frames, std::uint32_t frameBytes, const char* audioId,
+                 std::optional<std::uint32_t> videoFrames = {}) {
     ByteVector entries;
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        putCode(entries, "00dc");
-        put32(entries, 0x10);
-        put32(entries, 4 + i * 100);
-        put32(entries, 5000); // video: must not count
+    for (std::uint32_t i = 0; i < std::max(frames, videoFrames.value_or(frames)); ++i) {
+        if (i < videoFrames.value_or(frames)) {
+            putCode(entries, "00dc");
+            put32(entries, 0x10);
+            put32(entries, 4 + i * 100);
+            put32(entries, 5000); // video: must not count
+        }
+        if (i >= frames) {
+            continue;
+        }
         putCode(entries, audioId);
         put32(entries, 0x10);
         put32(entries, 4 + i * 100 + 50);
@@ -396,11 +430,11 @@ TEST_F(SourceAnalysis_, MeasuresAZeroAverageRateFromTheOpenDmlIndexBeforeTheLega
     const auto build = [&](std::uint64_t firstAt, std::uint64_t secondAt) {
         return aviFile({list("hdrl", {avih(main), videoStream("XVID", main),
                                       vbr.list({superIndex({{firstAt, 0}, {secondAt, 0}})})})},
-                       100000, {first, second, legacyIndex(10, 418, "01wb")});
+                       100000, {first, second, legacyIndex(10, 418, "01wb", 653)});
     };
     ByteVector bytes = build(0, 0);
     // The two index chunks come right after the movie list, before the legacy index.
-    const std::size_t legacySize = legacyIndex(10, 418, "01wb").bytes().size();
+    const std::size_t legacySize = legacyIndex(10, 418, "01wb", 653).bytes().size();
     const std::uint64_t secondAt = bytes.size() - legacySize - second.bytes().size();
     const std::uint64_t firstAt = secondAt - first.bytes().size();
     bytes = build(firstAt, secondAt);
@@ -417,6 +451,83 @@ TEST_F(SourceAnalysis_, MeasuresAZeroAverageRateFromTheOpenDmlIndexBeforeTheLega
     ASSERT_TRUE(looping.accepted());
     EXPECT_EQ(looping.properties().firstAudio->averageBytesPerSecond,
               Round(10 * 418 / vbr.seconds()));
+}
+
+// The frame count a job encodes: an OpenDML file counts the frames of every RIFF chunk in its
+// extended header, and a header that claims more frames than the file's index lists is taken at
+// the index's word.
+TEST_F(SourceAnalysis_, CountsTheFramesTheFileHolds) {
+    const auto extendedHeader = [](std::uint32_t frames, std::size_t size = 248) {
+        ByteVector data;
+        put32(data, frames);
+        data.resize(size, 0);
+        return list("odml", {leaf("dmlh", data)});
+    };
+    const auto videoIndex = [](std::uint32_t frames) { return legacyIndex(0, 0, "01wb", frames); };
+    const auto file = [](std::uint32_t claimed, std::vector<Node> extra, std::vector<Node> after) {
+        const MainHeaderSpec main{40000, claimed, 640, 480};
+        std::vector<Node> children{avih(main), videoStream("XVID", main)};
+        children.insert(children.end(), extra.begin(), extra.end());
+        return declared(aviFile({list("hdrl", children)}, 0, after), hundredMillion);
+    };
+    const struct {
+        const char* file;
+        ByteVector bytes;
+        std::uint32_t frames;
+    } cases[] = {
+        {"the main header alone", file(1500, {}, {}), 1500},
+        {"an index listing every frame", file(1500, {}, {videoIndex(1500)}), 1500},
+        {"an index listing more frames than the header", file(1500, {}, {videoIndex(1600)}), 1500},
+        {"an extended header", file(1500, {extendedHeader(4500)}, {}), 4500},
+        {"an extended header of no frame", file(1500, {extendedHeader(0)}, {}), 1500},
+        {"an extended header too short to count", file(1500, {extendedHeader(4500, 2)}, {}), 1500},
+        {"a header claiming more than the index lists", file(90000, {}, {videoIndex(1500)}), 1500},
+        {"a header claiming 4 billion frames", file(0xFFFFFFFFu, {}, {videoIndex(1500)}), 1500},
+        {"an extended header claiming more than the index lists",
+         file(1500, {extendedHeader(900000)}, {videoIndex(3000)}), 3000},
+    };
+    for (const auto& c : cases) {
+        const auto analysis = analyseBytes(c.bytes);
+        ASSERT_TRUE(analysis.accepted())
+            << c.file << ": " << analysis.refusal().detail.toStdString();
+        EXPECT_EQ(analysis.properties().totalFrames, c.frames) << c.file;
+        EXPECT_EQ(analysis.properties().runningTime, Round(c.frames / 25.0)) << c.file;
+        EXPECT_EQ(analysis.properties().videoBitrate,
+                  Round(hundredMillion / double(Round(c.frames / 25.0)) / 1000 * 8))
+            << c.file;
+    }
+}
+
+// A stream the file's index lists no chunk of holds nothing, whatever its headers declare: an
+// empty audio stream shows no size and no bitrate, and a video without a frame cannot be
+// encoded at all.
+TEST_F(SourceAnalysis_, TakesAStreamTheIndexListsNothingOfAsEmpty) {
+    const MainHeaderSpec main{40000, 1500, 640, 480};
+    const AudioSpec mp3{0x55, 2, 44100, 16000};
+    const Node headers = headerList(main, "XVID", {mp3});
+
+    const auto emptyAudio = analyseBytes(
+        declared(aviFile({headers}, 0, {legacyIndex(0, 0, "01wb", 1500)}), hundredMillion));
+    ASSERT_TRUE(emptyAudio.accepted()) << emptyAudio.refusal().detail.toStdString();
+    const AudioStreamProperties& audio = *emptyAudio.properties().firstAudio;
+    EXPECT_EQ(audio.formatWord, "mp3");
+    EXPECT_EQ(audio.averageBytesPerSecond, 0u);
+    EXPECT_TRUE(audio.averageFromIndex);
+    EXPECT_EQ(audio.bitrateText, "0 kb/s");
+    EXPECT_EQ(audio.sizeMB, 0.0);
+    EXPECT_EQ(emptyAudio.properties().totalFrames, 1500u);
+    EXPECT_EQ(emptyAudio.properties().videoBitrate, Round(hundredMillion / 60.0 / 1000 * 8) - 8);
+
+    // The same stream with its data listed keeps the rate its format declares.
+    const auto withData = analyseBytes(
+        declared(aviFile({headers}, 0, {legacyIndex(2000, 480, "01wb", 1500)}), hundredMillion));
+    ASSERT_TRUE(withData.accepted());
+    EXPECT_EQ(withData.properties().firstAudio->averageBytesPerSecond, 16000u);
+    EXPECT_FALSE(withData.properties().firstAudio->averageFromIndex);
+
+    expectNotValid(analyseBytes(declared(aviFile({headers}, 0, {legacyIndex(2000, 480, "01wb", 0)}),
+                                         hundredMillion)),
+                   "an index that lists no frame of the video");
 }
 
 TEST_F(SourceAnalysis_, KeepsAZeroAverageRateWhenNoIndexGivesOne) {
@@ -481,6 +592,8 @@ TEST_F(SourceAnalysis_, RefusesDamagedFilesWithTheErrorBox) {
          aviFile({list("hdrl", {tinyMain, videoStream("XVID")})}, 4000)},
         {"no main header", aviFile({list("hdrl", {videoStream("XVID")})}, 4000)},
         {"no stream", aviFile({list("hdrl", {avih(main)})}, 4000)},
+        {"audio streams but no video",
+         aviFile({list("hdrl", {avih(main), audioStream(mp3), audioStream(mp3)})}, 4000)},
         {"zero microseconds per frame",
          aviFile({headerList({0, 1500, 640, 480}, "XVID", {})}, 4000)},
         {"zero frames", aviFile({headerList({40000, 0, 640, 480}, "XVID", {})}, 4000)},

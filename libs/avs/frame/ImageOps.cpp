@@ -60,15 +60,16 @@ void fillImage(const Image& target, RgbColour colour) {
     }
     const int bytesPerPixel = target.format == PixelFormat::Rgb32 ? 4 : 3;
     const std::uint8_t pixel[4] = {colour.blue, colour.green, colour.red, 0};
-    for (int row = 0; row < target.height; ++row) {
-        std::uint8_t* line = target.data[0] + static_cast<std::ptrdiff_t>(row) * target.linesize[0];
-        if (colour.red == colour.green && colour.green == colour.blue && bytesPerPixel == 3) {
-            std::memset(line, colour.red, static_cast<std::size_t>(target.width) * 3);
-            continue;
-        }
-        for (int x = 0; x < target.width; ++x) {
-            std::memcpy(line + x * bytesPerPixel, pixel, bytesPerPixel);
-        }
+    // The first row pixel by pixel, every other row copied from it: borders are whole bands of
+    // one colour, and a row copy costs a fraction of the pixels' own stores.
+    const std::size_t rowBytes = static_cast<std::size_t>(target.width) * bytesPerPixel;
+    std::uint8_t* first = target.data[0];
+    for (int x = 0; x < target.width; ++x) {
+        std::memcpy(first + x * bytesPerPixel, pixel, bytesPerPixel);
+    }
+    for (int row = 1; row < target.height; ++row) {
+        std::memcpy(target.data[0] + static_cast<std::ptrdiff_t>(row) * target.linesize[0], first,
+                    rowBytes);
     }
 }
 

@@ -253,5 +253,94 @@ TEST_F(RunnerJobLists, FailuresShowTheErrorWindowExitNonZeroAndLeaveNoOutput) {
     }
 }
 
+// "SetSource(0x73647561,n)" takes the n-th audio stream of the file in the order its streams
+// stand, whatever the video's place: the numbers the pipeline writes for the 1st and 2nd audio.
+TEST_F(RunnerJobLists, NumbersAudioStreamsInFileOrderWhereverTheVideoStands) {
+    const std::string clip = workFolder() + "/audio around the video.avi";
+    ASSERT_EQ(ffmpeg({"-f",     "lavfi", "-i",     "testsrc=size=160x120:rate=25",
+                      "-f",     "lavfi", "-i",     "sine=frequency=440:sample_rate=48000",
+                      "-f",     "lavfi", "-i",     "sine=frequency=880:sample_rate=44100",
+                      "-t",     "2",     "-map",   "1:a",
+                      "-map",   "0:v",   "-map",   "2:a",
+                      "-c:v",   "mpeg4", "-c:a:0", "ac3",
+                      "-b:a:0", "192k",  "-c:a:1", "libmp3lame",
+                      "-b:a:1", "128k",  clip})
+                  .exitCode,
+              0);
+    const long long frames = std::stoll(streamValue(clip, "v:0", "nb_frames"));
+    const std::vector<std::string> formats{"ac3", "mp3"};
+    for (int stream = 0; stream < 2; ++stream) {
+        SCOPED_TRACE("stream " + std::to_string(stream));
+        const std::string& format = formats[std::size_t(stream)];
+        const std::string file = tempFolder() + "/audio" + std::to_string(stream) + "." + format;
+        const ProcessResult run = runJobList(
+            "demux_audio.jobs", demuxAudioList(clip, tempFolder(), formats, stream, frames));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(streamValue(file, "a:0", "codec_name"), format);
+        const std::string bytes = fileBytes(file);
+        EXPECT_GT(bytes.size(), 1000u);
+        EXPECT_TRUE(bytes == bareStreamOf(clip, stream, format)) << file;
+        std::filesystem::remove(file);
+    }
+    const std::string video = tempFolder() + "/video.avi";
+    const ProcessResult run =
+        runJobList("demux_video.jobs", demuxVideoList(clip, tempFolder(), frames));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(packetsOf(video, "v:0"), packetsOf(clip, "v:0"));
+    EXPECT_EQ(streamValue(video, "a", "codec_name"), "");
+    std::filesystem::remove(video);
+}
+
+// An audio stream without a single chunk, and the empty file that would stand for it, are
+// refused with a reason instead of an empty file or FFmpeg's "Invalid argument".
+TEST_F(RunnerJobLists, RefusesAudioThatHoldsNoSound) {
+    const std::string clip = workFolder() + "/no sound.avi";
+    ASSERT_EQ(ffmpeg({"-f",   "lavfi",      "-i",   "testsrc=size=160x120:rate=25",
+                      "-f",   "lavfi",      "-i",   "sine",
+                      "-t",   "2",          "-map", "0:v",
+                      "-map", "1:a",        "-c:v", "mpeg4",
+                      "-c:a", "libmp3lame", "-af",  "atrim=end_sample=0",
+                      clip})
+                  .exitCode,
+              0);
+    ASSERT_EQ(streamValue(clip, "a:0", "codec_name"), "mp3");
+    const std::string picture = tempFolder() + "/picture.avi";
+    ASSERT_EQ(ffmpeg({"-i", clip, "-map", "0:v", "-c", "copy", "-f", "avi", picture}).exitCode, 0);
+    const std::string output = workFolder() + "/no sound out.avi";
+
+    const struct {
+        const char* name;
+        std::string jobList;
+        std::string output;
+        std::string expected;
+    } cases[] = {
+        {"demuxing an empty stream", demuxAudioList(clip, tempFolder(), {"mp3"}, 0, 50),
+         tempFolder() + "/audio0.mp3",
+         "Audio stream 0 of \"" + clip + "\" holds no data: there is no sound to save"},
+        {"saving an empty stream as WAV", demuxAudioList(clip, tempFolder(), {"wav"}, 0, 50),
+         tempFolder() + "/audio0.wav",
+         "Audio stream 0 of \"" + clip + "\" holds no data: there is no sound to save"},
+        {"muxing an empty file", muxList(tempFolder(), output, "audio", {"mp3"}, 50), output,
+         "\"" + tempFolder() + "/audio0.mp3\" is empty: it holds no audio to add"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An empty audio file, as an earlier extraction of the stream would have left it.
+        writeFile(tempFolder() + "/audio0.mp3", "");
+        const std::string jobList = tempFolder() + "/refused.jobs";
+        writeFile(jobList, c.jobList);
+        ChildProcess runner({runnerPath(), "/s" + jobList, "/x"}, runnerEnvironment());
+        const auto window = takeErrorWindow(runner.pid());
+        const ProcessResult result = runner.wait();
+        ASSERT_TRUE(window) << "no error window; stderr: " << result.err;
+        EXPECT_NE(window->text.find(c.expected), std::string::npos) << window->text;
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_FALSE(exists(c.output));
+        EXPECT_TRUE(partialFilesIn(tempFolder()).empty());
+    }
+    std::filesystem::remove(tempFolder() + "/audio0.mp3");
+    std::filesystem::remove(picture);
+}
+
 } // namespace
 } // namespace ombrel::testing

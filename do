@@ -16,7 +16,10 @@
 #   ./do package-check  as root: install that package, re-encode the sample clip with the
 #                     installed ombrel-cli, remove the package and check nothing of it is left
 #   ./do format       format every source with clang-format
-#   ./do fuzz         install clang, build the libFuzzer targets into build-fuzz/
+#   ./do fuzz [SECONDS [TARGET...]]  install clang, build the libFuzzer targets into
+#                     build-fuzz/ and run each (or the ones named: avs, source, joblist, registry,
+#                     subtitles) for SECONDS (default 600, or $OMBREL_FUZZ_SECONDS); crashes are
+#                     kept in build-fuzz/crashes/<target>/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -192,13 +195,72 @@ fuzz)
     setup
     PACKAGES=(clang libclang-rt-14-dev)
     setup
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DOMBREL_FUZZ=ON
+    seconds=${1:-${OMBREL_FUZZ_SECONDS:-600}}
+    [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || {
+        echo "usage: ./do fuzz [SECONDS per target [TARGET...]]" >&2
+        exit 2
+    }
+    [ $# -gt 0 ] && shift
+    # The targets named after the time, or every one.
+    homes=()
+    for name in "$@"; do
+        [ -d "fuzz/$name" ] || {
+            echo "No fuzz target $name (the folders of fuzz/ name them)." >&2
+            exit 2
+        }
+        homes+=("fuzz/$name/")
+    done
+    [ ${#homes[@]} -gt 0 ] || homes=(fuzz/*/)
+    # The fuzz targets are a project of their own (fuzz/CMakeLists.txt): only the parsers they
+    # test are compiled, all of them with the sanitizers, so nothing links without the runtime.
+    launcher=()
+    if command -v ccache >/dev/null; then
+        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$PWD")} CCACHE_NOHASHDIR=1
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "${launcher[@]}"
     cmake --build build-fuzz
-    echo "Fuzz targets: $(find build-fuzz -maxdepth 1 -name 'fuzz_*' -printf '%f ')"
+    # Each target reads its committed seeds and grows a scratch copy; what it finds stays in
+    # build-fuzz/crashes/<target>/ until someone moves it into fuzz/<target>/crashes/.
+    summary=()
+    found=0
+    for home in "${homes[@]}"; do
+        name=$(basename "$home")
+        [ -x "build-fuzz/fuzz_$name" ] || continue
+        scratch=build-fuzz/corpus/$name
+        crashes=build-fuzz/crashes/$name
+        mkdir -p "$scratch" "$crashes"
+        options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048
+            -artifact_prefix="$crashes/" -print_final_stats=1)
+        [ -f "$home$name.dict" ] && options+=(-dict="$home$name.dict")
+        echo "== fuzz_$name for $seconds s"
+        # The fuzzer's own lines go to the log; its start, its pulses, its end and any finding
+        # are shown as it runs.
+        set +e +o pipefail
+        "build-fuzz/fuzz_$name" "${options[@]}" "$scratch" "$home"corpus 2>&1 |
+            tee "build-fuzz/$name.log" |
+            grep --line-buffered -E '^#[0-9]+[[:space:]]+(INITED|pulse|DONE)|ERROR|SUMMARY|Test unit written'
+        status=${PIPESTATUS[0]}
+        set -e -o pipefail
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$name.log" | tail -1 || true)
+        corpus=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|INITED|NEW|REDUCE)' "build-fuzz/$name.log" |
+            tail -1 | sed -n 's/.* corp: \([0-9]*\/[^ ]*\).*/\1/p' || true)
+        grown=$(find "$scratch" -type f | wc -l)
+        if [ "$status" -eq 0 ]; then
+            verdict="no crash"
+        else
+            verdict="CRASH (exit $status), kept in $crashes/"
+            found=1
+        fi
+        summary+=("fuzz_$name: ${runs:-?} runs, corpus ${corpus:-?} (units/bytes), $grown new in $scratch/, $verdict")
+    done
+    echo "== Fuzzing summary ($seconds s each; logs in build-fuzz/<target>.log)"
+    printf '%s\n' "${summary[@]}"
+    exit "$found"
     ;;
 *)
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//'
     [ -z "$command" ] || exit 2
     ;;
 esac

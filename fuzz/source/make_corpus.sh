@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes a seed corpus for fuzz_source_analysis into the folder given: short AVI clips as FFmpeg
-# writes them (JUNK, two audio streams, VBR MP3 with a zero rate, extensible AC3), small enough
-# for the fuzzer's input size limit.
+# Writes the seed corpus of fuzz_source (committed in fuzz/source/corpus) into the folder given:
+# short AVI clips as FFmpeg writes them (JUNK, two audio streams, VBR MP3 with a zero rate,
+# extensible AC3, the audio stream before the video), small enough for the fuzzer's input size
+# limit.
 set -euo pipefail
 out=${1:?usage: make_corpus.sh FOLDER}
 mkdir -p "$out"
@@ -14,4 +15,5 @@ ff "${picture[@]}" $(tone 44100) -c:v mpeg4 -c:a libmp3lame -q:a 4 "$out/vbr-mp3
 ff "${picture[@]}" $(tone 48000) -c:v mpeg4 -c:a ac3 -ac 6 "$out/ac3-5.1.avi"
 ff "${picture[@]}" $(tone 44100) $(tone 48000) -map 0 -map 1 -map 2 -c:v mpeg4 \
     -c:a:0 libmp3lame -c:a:1 pcm_s16le "$out/two-audio.avi"
+ff $(tone 44100) "${picture[@]}" -map 0 -map 1 -c:v mpeg4 -c:a libmp3lame "$out/audio-first.avi"
 ls -l "$out"

@@ -120,8 +120,9 @@ QByteArray parseHexBytes(const QString& text) {
     return bytes;
 }
 
-QString decodeUtf8(const QByteArray& bytes, bool& ok) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+QString decodeUtf8(const QByteArray& bytes, bool& ok,
+                   QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless) {
+    QStringDecoder decoder(QStringDecoder::Utf8, flags);
     QString text = decoder.decode(bytes);
     ok = !decoder.hasError();
     return text;
@@ -143,8 +144,11 @@ RegistryValue valueFromHex(quint32 type, const QByteArray& bytes) {
         if (utf8.endsWith('\0')) {
             utf8.chop(1);
         }
+        // The bytes are the value's own: a text that starts with U+FEFF keeps it, unlike a file,
+        // whose leading byte-order mark is no part of its text.
         bool ok = false;
-        const QString text = decodeUtf8(utf8, ok);
+        const QString text = decodeUtf8(
+            utf8, ok, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         if (!ok) {
             throw ParseError{QStringLiteral("a hex(1) value is not UTF-8 text")};
         }

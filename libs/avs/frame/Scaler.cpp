@@ -71,6 +71,22 @@ SwsContext* Scaler::contextFor(const Shape& shape) {
     sws_freeContext(context_);
     context_ = nullptr;
     prepared_ = nullptr;
+    // A threaded context that fails to initialise leaks the band context that failed (libswscale
+    // 6 frees only the bands that succeeded), so a shape is tried on one thread first: a shape
+    // libswscale refuses is refused there, and leaks nothing.
+    SwsContext* trial = newContext(shape, 1);
+    if (!trial) {
+        return nullptr;
+    }
+    sws_freeContext(trial);
+    context_ = newContext(shape, 0);
+    if (context_) {
+        shape_ = shape;
+    }
+    return context_;
+}
+
+SwsContext* Scaler::newContext(const Shape& shape, int threads) const {
     SwsContext* context = sws_alloc_context();
     if (!context) {
         return nullptr;
@@ -84,14 +100,12 @@ SwsContext* Scaler::contextFor(const Shape& shape) {
     av_opt_set_int(context, "sws_flags", flags_, 0);
     av_opt_set_double(context, "param0", param_ ? param_ : SWS_PARAM_DEFAULT, 0);
     av_opt_set_double(context, "param1", SWS_PARAM_DEFAULT, 0);
-    av_opt_set_int(context, "threads", 0, 0);
+    av_opt_set_int(context, "threads", threads, 0);
     if (sws_init_context(context, nullptr, nullptr) < 0) {
         sws_freeContext(context);
         return nullptr;
     }
-    context_ = context;
-    shape_ = shape;
-    return context_;
+    return context;
 }
 
 namespace {

@@ -56,6 +56,9 @@ private:
     // The context for `shape`, made anew when the shape changes; nullptr when libswscale cannot
     // scale it.
     SwsContext* contextFor(const Shape& shape);
+    // A context for `shape` on `threads` threads (0: one per processor); nullptr when libswscale
+    // cannot make it.
+    SwsContext* newContext(const Shape& shape, int threads) const;
     void prepare(SwsContext* context);
     void run(const std::uint8_t* const* sourceData, const int* sourceLinesize, const Shape& shape,
              std::uint8_t* const* targetData, const int* targetLinesize);

@@ -81,8 +81,9 @@ bool YuvToRgb::converts(PixelFormat source, PixelFormat target) {
 
 // Built twice, the processor picking at load time: for the plain x86-64 instruction set (no
 // vector multiply of 32-bit integers) the compiler leaves much of this scalar, and the AVX2 build
-// converts about 1.6 times as fast.
-#if defined(__x86_64__) || defined(__i386__)
+// converts about 1.6 times as fast. Clang (14, which builds the fuzz targets) names the dispatcher
+// of a cloned member so that calls from other files never find it: there it is built once.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, bool fullRange) {

@@ -153,6 +153,32 @@ TEST(RegistryFileFormat, WrapsLongHexListsAtRegeditsWidthAndReadsThemBack) {
     }
 }
 
+// A text value comes back exactly as it was stored, whichever way the file writes it: quoted,
+// or as hex(1) bytes when it holds a control character. A leading U+FEFF is the value's own
+// character, not a byte-order mark to drop.
+TEST(RegistryFileFormat, ReadsBackEveryTextValueExactly) {
+    const QString texts[] = {
+        QStringLiteral("\uFEFFstarts with a zero-width no-break space"),
+        QStringLiteral("\uFEFFand a line\nbreak"),
+        QStringLiteral("\uFEFF\uFEFF\t"),
+        QString::fromUtf8("ends in a NUL\0", 14),
+        QString::fromUtf8("a\0b", 3),
+        QStringLiteral("w\u00e4rme \u00fc\u00f1\u00ee\r\n"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        RegistryHive hive;
+        hive.setValue({"Software", "Ombrel"}, "Text", RegistryValue::fromString(text));
+        const QByteArray file = formatRegistryFile(hive, RegistryRoot::CurrentUser);
+        const RegistryFileParse parse = parseRegistryFile(file, RegistryRoot::CurrentUser);
+        ASSERT_TRUE(parse.ok) << file.toStdString();
+        const RegistryValue* value = parse.hive.findValue({"Software", "Ombrel"}, "Text");
+        ASSERT_NE(value, nullptr) << file.toStdString();
+        EXPECT_EQ(value->text.toStdU16String(), text.toStdU16String()) << file.toStdString();
+        EXPECT_EQ(value->type, RegistryType::String) << file.toStdString();
+    }
+}
+
 TEST(RegistryFileFormat, ReportsTheLineOfWhatItCannotRead) {
     const struct {
         const char* text;

@@ -3,6 +3,7 @@
 // files at random. Every outcome must be a clip or a ScriptError, never a crash, a hang, a leak
 // or undefined behaviour.
 
+#include "FuzzInputs.h"
 #include "avs/functions/BuiltinFunctions.h"
 #include "avs/script/ScriptError.h"
 #include "avs/script/ScriptRunner.h"
@@ -33,7 +34,7 @@ FunctionRegistry sandboxedFunctions() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void ombrel::fuzz::runScriptInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     FunctionRegistry functions = sandboxedFunctions();
     try {
@@ -46,5 +47,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ScriptError&) {
     } catch (const FrameError&) {
     }
-    return 0;
 }

@@ -1,30 +1,18 @@
 // Feeds arbitrary bytes to the AVI analysis as if they were a file. Besides the sanitizers'
 // checks, an accepted file must give properties that the rest of the program can rely on.
 
+#include "FuzzInputs.h"
 #include "source/DataPanelTexts.h"
 #include "source/SourceAnalysis.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <span>
 
-namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace ombrel;
+void ombrel::fuzz::analyseAviInput(const std::uint8_t* data, std::size_t size) {
     const MemoryByteSource bytes(std::span<const std::uint8_t>(data, size));
     const SourceAnalysis analysis = analyseAvi(bytes, QStringLiteral("fuzz.avi"));
     if (!analysis.accepted()) {
         require(!analysis.refusal().text.isEmpty());
-        return 0;
+        return;
     }
     const SourceProperties& source = analysis.properties();
     require(source.fileSize == size);
@@ -38,5 +26,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DataPanelTexts texts = dataPanelTexts(source, NumberFormat::c());
     require(!texts.fps.isEmpty() && texts.time.size() >= 8);
     require(texts.audio.size() == std::size_t(source.hasFirstAudio()) + source.hasSecondAudio());
-    return 0;
 }

@@ -32,7 +32,6 @@ private:
     std::condition_variable changed_;
     // The frame the thread is to make or is making, or -1.
     int wanted_ = -1;
-    bool making_ = false;
     // The last frame the thread made, or its failure.
     int made_ = -1;
     FramePtr result_;

@@ -3,7 +3,6 @@
 // A clip already in the wanted format passes unchanged. The matrix is "Rec601" or "Rec709"
 // (limited range YUV) or "PC.601" or "PC.709" (full range).
 
-#include "avs/clip/ReadAheadClip.h"
 #include "avs/frame/FramePool.h"
 #include "avs/frame/Scaler.h"
 #include "avs/functions/SizeArguments.h"
@@ -65,10 +64,7 @@ Value convert(const Arguments& arguments, PixelFormat format) {
     }
     const bool bt709 = matrix.ends_with("709");
     const bool fullRange = matrix.starts_with("pc");
-    // The conversion is the costliest step of a chain (every pixel gets its own interpolated
-    // chroma): the steps before it make the next frame on a thread of their own meanwhile.
-    return Value::ofClip(std::make_shared<ColourConversionClip>(
-        std::make_shared<ReadAheadClip>(child), format, bt709, fullRange));
+    return Value::ofClip(std::make_shared<ColourConversionClip>(child, format, bt709, fullRange));
 }
 
 Value convertToRgb(const Arguments& arguments, CallContext&) {

@@ -42,29 +42,9 @@ public:
     void scalePlanes(const Image& source, const Image& target);
 
 private:
-    // The shape of the pictures a context was made for.
-    struct Shape {
-        int sourceWidth = 0;
-        int sourceHeight = 0;
-        int sourceFormat = -1;
-        int targetWidth = 0;
-        int targetHeight = 0;
-        int targetFormat = -1;
-        bool operator==(const Shape&) const = default;
-    };
-
-    // The context for `shape`, made anew when the shape changes; nullptr when libswscale cannot
-    // scale it.
-    SwsContext* contextFor(const Shape& shape);
-    // A context for `shape` on `threads` threads (0: one per processor); nullptr when libswscale
-    // cannot make it.
-    SwsContext* newContext(const Shape& shape, int threads) const;
     void prepare(SwsContext* context);
-    void run(const std::uint8_t* const* sourceData, const int* sourceLinesize, const Shape& shape,
-             std::uint8_t* const* targetData, const int* targetLinesize);
 
     SwsContext* context_ = nullptr;
-    Shape shape_;
     SwsContext* prepared_ = nullptr;
     bool bt709_ = false;
     bool fullRange_ = false;

@@ -183,11 +183,12 @@ TEST_P(CarriedPaths, MakeTheXvidAviOfTheClipWithLogoSubtitlesAndMp3) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, CarriedPaths,
+    UnusualPaths, CarriedPaths,
     testing::Values(
         CarriedName{"Blanks", "my  holiday film "}, CarriedName{"Commas", "one,two, three"},
         CarriedName{"SingleQuotes", "it's 'ours'"}, CarriedName{"Backslashes", "back\\slash\\"},
         CarriedName{"NonAsciiLetters", "Żółć été 東京 ñ"},
+        CarriedName{"TabsAndEscapeLookalikes", "tab\there \\x22 \\n \\t%41"},
         CarriedName{"PercentSigns", "100% %1 %20 %s"},
         CarriedName{"ShellAndScriptSigns", "a;b&c|d$(e)`f`#g*?[h]{i}<j>~k=l"},
         CarriedName{"LeadingDash", "-x", true}, CarriedName{"LeadingDashes", "--output", true}),
@@ -200,6 +201,16 @@ struct RefusedName {
     const char* title;
     const char* fragment;
 };
+
+void PrintTo(const RefusedName& name, std::ostream* out) {
+    *out << name.title;
+}
+
+constexpr const char* roleNames[] = {"Source", "Output", "Logo", "Subtitles"};
+
+void PrintTo(Role role, std::ostream* out) {
+    *out << roleNames[int(role)];
+}
 
 class RefusedPaths : public UnusualPathRun,
                      public testing::WithParamInterface<std::tuple<Role, RefusedName>> {};
@@ -233,13 +244,12 @@ TEST_P(RefusedPaths, AreRefusedWithAMessageBeforeAnythingIsWritten) {
 }
 
 std::string refusedCaseName(const testing::TestParamInfo<RefusedPaths::ParamType>& info) {
-    static const char* const roles[] = {"Source", "Output", "Logo", "Subtitles"};
-    return std::string(roles[int(std::get<0>(info.param))]) + "With" +
+    return std::string(roleNames[int(std::get<0>(info.param))]) + "With" +
            std::get<1>(info.param).title;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, RefusedPaths,
+    UnusualPaths, RefusedPaths,
     testing::Combine(testing::Values(Role::Source, Role::Output, Role::Logo, Role::Subtitles),
                      testing::Values(RefusedName{"DoubleQuote", "say \"cheese\" "},
                                      RefusedName{"LineFeed", "two\nlines "},

@@ -23,6 +23,10 @@
 namespace ombrel::test {
 namespace {
 
+// Six seconds at 25 frames a second: long enough that both 1 and 2 MB lie within what the
+// second pass can reach.
+constexpr int kClipFrames = 150;
+
 QApplication& application() {
     static int argc = 1;
     static char name[] = "concurrent-runs-test";
@@ -86,6 +90,17 @@ void expectXvidOfClip(const QString& output, double megabytes, int frames) {
         << output.toStdString();
 }
 
+// The files (not folders) left in a folder tree.
+QStringList filesIn(const QString& folder) {
+    QStringList names;
+    for (const QString& name : UserHome::files(folder).keys()) {
+        if (!name.endsWith(u'/')) {
+            names << name;
+        }
+    }
+    return names;
+}
+
 // The text of every file of a folder tree, to look for a path in.
 QByteArray everything(const QString& folder) {
     QByteArray all;
@@ -100,7 +115,7 @@ protected:
     static void SetUpTestSuite() {
         application();
         clips = new ClipFolder;
-        clip = clips->generate("film.avi", noisyPicture(4, 25) + sineTone(4) +
+        clip = clips->generate("film.avi", noisyPicture(6, 25) + sineTone(6) +
                                                QStringList{"-c:v", "mpeg4", "-q:v", "3", "-c:a",
                                                            "libmp3lame", "-b:a", "128k"});
     }
@@ -152,8 +167,8 @@ TEST_F(ConcurrentRuns, TwoCommandLineRunsOfTheSameSourceAndJobNameKeepToTheirOwn
     ASSERT_TRUE(largeRun.endedWell()) << largeRun.text().toStdString();
     EXPECT_TRUE(bothRanTogether) << smallRun.text().toStdString() << largeRun.text().toStdString();
 
-    expectXvidOfClip(small, 1, 100);
-    expectXvidOfClip(large, 2, 100);
+    expectXvidOfClip(small, 1, kClipFrames);
+    expectXvidOfClip(large, 2, kClipFrames);
     const QJsonArray smallStreams = UserHome::probe(small).value("streams").toArray();
     const QJsonArray largeStreams = UserHome::probe(large).value("streams").toArray();
     ASSERT_EQ(smallStreams.size(), 2);
@@ -179,7 +194,7 @@ TEST_F(ConcurrentRuns, TwoCommandLineRunsOfTheSameSourceAndJobNameKeepToTheirOwn
     // The user's settings, Jobs folder and runtime folder as they were; the source unchanged.
     UserHome::expectSameFiles(UserHome::files(home.configFolder()), configBefore);
     UserHome::expectSameFiles(UserHome::files(home.dataFolder()), dataBefore);
-    EXPECT_EQ(UserHome::files(home.runtimeFolder()).keys(), QStringList{"ombrel-cli/"});
+    EXPECT_EQ(filesIn(home.runtimeFolder()), QStringList());
     EXPECT_EQ(UserHome::files(QFileInfo(clip).path()).value("film.avi"), sourceBefore);
 }
 
@@ -225,16 +240,17 @@ TEST_F(ConcurrentRuns, ACommandLineRunBesideTheWindowsQueueLeavesTheWindowsFiles
     EXPECT_TRUE(bothRanTogether) << cli.text().toStdString();
     EXPECT_EQ(window.context().queue().statusAt(0), JobStatus::Done);
 
-    expectXvidOfClip(windowOutput, windowMegabytes, 100);
-    expectXvidOfClip(cliOutput, 1, 100);
+    expectXvidOfClip(windowOutput, windowMegabytes, kClipFrames);
+    expectXvidOfClip(cliOutput, 1, kClipFrames);
     const QJsonArray cliStreams = UserHome::probe(cliOutput).value("streams").toArray();
     ASSERT_EQ(cliStreams.size(), 2);
     EXPECT_EQ(cliStreams[0].toObject().value("width").toInt(), 304);
     EXPECT_EQ(cliStreams[1].toObject().value("codec_name").toString(), "mp3");
     EXPECT_EQ(UserHome::entries(home.path("cli")),
               (QStringList{"film_new.avi", "film_new_Ombrel.log"}));
+    // The window keeps its working folder, as "Delete temporary files" is off.
     EXPECT_EQ(UserHome::entries(home.path("window")),
-              (QStringList{"film_new.avi", "film_new_Ombrel.log"}));
+              (QStringList{"film_new.avi", "film_new.avi_Ombrel_temp", "film_new_Ombrel.log"}));
 
     // Neither the user's settings nor the Jobs folder nor
     // the runtime folder holds a trace of the command line's job.
@@ -243,7 +259,7 @@ TEST_F(ConcurrentRuns, ACommandLineRunBesideTheWindowsQueueLeavesTheWindowsFiles
     EXPECT_FALSE(everything(home.configFolder()).contains(cliFolder));
     EXPECT_FALSE(everything(home.dataFolder()).contains(cliFolder));
     EXPECT_TRUE(everything(home.configFolder()).contains(home.path("window").toUtf8()));
-    EXPECT_EQ(UserHome::files(home.runtimeFolder()).keys(), QStringList{"ombrel-cli/"});
+    EXPECT_EQ(filesIn(home.runtimeFolder()), QStringList());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/EncodeCommand.h"
 
+#include "cli/CommandLinePaths.h"
 #include "cli/EncodeOptions.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/TerminalMessages.h"
@@ -238,6 +239,10 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
                  proposedOutputName(sourcePath, N_("_new"));
     }
     output = QFileInfo(output).absoluteFilePath();
+    if (const QString problem = outputFileProblem(output); !problem.isEmpty()) {
+        refuse(sourcePath, QStringLiteral("cannot write the output %1: %2").arg(output, problem));
+        return false;
+    }
     if (!acceptOutputChoice(output, QFileInfo(sourcePath).absoluteFilePath(), messages_,
                             registry_)) {
         return false;
@@ -367,6 +372,15 @@ int EncodeRun::runQueue() {
 }
 
 int EncodeRun::run() {
+    for (const auto& [option, path] :
+         {std::pair{"--logo", options_.logo}, std::pair{"--subtitles", options_.subtitles}}) {
+        if (const QString problem = path.isEmpty() ? QString() : inputFileProblem(path);
+            !problem.isEmpty()) {
+            context_.err << "ombrel-cli: encode: " << option << ' ' << path << ": " << problem
+                         << '\n';
+            return Failure;
+        }
+    }
     if (!prepareTools()) {
         return Failure;
     }

@@ -22,11 +22,24 @@ QByteArray sha256(const QString& path) {
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// SubRip text, or a styled SSA/ASS script when the name ends in ".ass".
 void writeSubtitles(const QString& path) {
-    QFile srt(path);
-    ASSERT_TRUE(srt.open(QIODevice::WriteOnly)) << path.toStdString();
-    srt.write("1\r\n00:00:00,500 --> 00:00:02,000\r\nHello\r\n\r\n"
-              "2\r\n00:00:02,500 --> 00:00:03,500\r\nWorld\r\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    if (path.endsWith(".ass")) {
+        file.write("[Script Info]\r\nScriptType: v4.00+\r\n\r\n[V4+ Styles]\r\n"
+                   "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+                   "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, "
+                   "Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+                   "MarginV, Encoding\r\n"
+                   "Style: Default,DejaVu Sans,20,&H0000FFFF,&H000000FF,&H00000000,&H80000000,-1,"
+                   "0,0,0,100,100,0,0,1,2,1,2,10,10,20,1\r\n\r\n[Events]\r\n"
+                   "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, "
+                   "Text\r\nDialogue: 0,0:00:00.50,0:00:02.00,Default,,0,0,0,,Hello\r\n");
+        return;
+    }
+    file.write("1\r\n00:00:00,500 --> 00:00:02,000\r\nHello\r\n\r\n"
+               "2\r\n00:00:02,500 --> 00:00:03,500\r\nWorld\r\n");
 }
 
 // The files of one job, each named after `fragment` (or plainly where `fragment` is empty) in a
@@ -119,6 +132,8 @@ struct CarriedName {
     // Hand every path over relative to the folder above the case folder, so that a fragment
     // starting with dashes is what the argument starts with.
     bool relative = false;
+    // SSA/ASS subtitles go through the other subtitle filter and a styled copy.
+    const char* subtitlesExtension = ".srt";
 };
 
 void PrintTo(const CarriedName& name, std::ostream* out) {
@@ -130,8 +145,9 @@ class CarriedPaths : public UnusualPathRun, public testing::WithParamInterface<C
 TEST_P(CarriedPaths, MakeTheXvidAviOfTheClipWithLogoSubtitlesAndMp3) {
     ASSERT_FALSE(clip.isEmpty());
     const QString fragment = QString::fromUtf8(GetParam().fragment);
-    const JobFiles files = makeFiles(fragment, fragment + ".avi", fragment + " out.avi",
-                                     fragment + ".bmp", fragment + ".srt");
+    const JobFiles files =
+        makeFiles(fragment, fragment + ".avi", fragment + " out.avi", fragment + ".bmp",
+                  fragment + QLatin1String(GetParam().subtitlesExtension));
     const QByteArray sourceBefore = sha256(files.source);
 
     const QString casesFolder = home.path("cases") + u'/';
@@ -169,7 +185,11 @@ TEST_P(CarriedPaths, MakeTheXvidAviOfTheClipWithLogoSubtitlesAndMp3) {
     const QString logText = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logText.contains("New AVI file created successfully.")) << logText.toStdString();
     EXPECT_TRUE(logText.contains(",\"" + files.logo + "\",")) << logText.toStdString();
-    EXPECT_TRUE(logText.contains("textsub(\"" + files.output + "_Ombrel_temp/subtitles.srt\""))
+    const QString subtitlesCopy =
+        files.output + "_Ombrel_temp/subtitles" + QLatin1String(GetParam().subtitlesExtension);
+    EXPECT_TRUE(logText.contains(
+        (QString(GetParam().subtitlesExtension) == ".ass" ? "TextSub(\"" : "textsub(\"") +
+        subtitlesCopy + '"'))
         << logText.toStdString();
 
     // The source untouched, the working folder gone, nothing else left beside the files.
@@ -187,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CarriedName{"Blanks", "my  holiday film "}, CarriedName{"Commas", "one,two, three"},
         CarriedName{"SingleQuotes", "it's 'ours'"}, CarriedName{"Backslashes", "back\\slash\\"},
+        CarriedName{"BackslashesWithStyledSubtitles", "back\\slash\\", false, ".ass"},
         CarriedName{"NonAsciiLetters", "Żółć été 東京 ñ"},
+        CarriedName{"NonAsciiLettersWithStyledSubtitles", "Żółć été 東京 ñ", false, ".ass"},
         CarriedName{"TabsAndEscapeLookalikes", "tab\there \\x22 \\n \\t%41"},
         CarriedName{"PercentSigns", "100% %1 %20 %s"},
         CarriedName{"ShellAndScriptSigns", "a;b&c|d$(e)`f`#g*?[h]{i}<j>~k=l"},

@@ -6,8 +6,9 @@
 //
 // The clips (640x480 MPEG-4 with MP3 sound, each with its own picture and noise) are generated
 // once into DIR by the ffmpeg program; each one's target is 40% of its size, well inside what the
-// second pass can reach. The settings ombrel-cli stores stay in DIR, away from the user's. Rounds
-// alternate which way goes first, so that neither always meets a warmer machine.
+// second pass can reach (ombrel-cli warns that so small a size is chosen; --yes goes on). The
+// settings ombrel-cli stores stay in DIR, away from the user's. Rounds alternate which way goes
+// first, so that neither always meets a warmer machine.
 
 #include "support/BenchSupport.h"
 #include "support/SourceClips.h"

@@ -40,6 +40,9 @@ QString outputFileProblem(const QString& path) {
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return notARegularFile(status);
     }
+    if (QFileInfo(path).fileName().compare(QStringLiteral(".avi"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("it has no name before \".avi\"");
+    }
     if (!std::filesystem::is_directory(statusOf(QFileInfo(path).absolutePath()))) {
         return QStringLiteral("its folder does not exist");
     }

@@ -14,7 +14,7 @@ QString inputFileProblem(const QString& path);
 
 // The output must lie in an existing folder and, when it exists, be a regular file: a job would
 // otherwise run both passes for nothing and fail when it writes the file, or replace a device or
-// a named pipe with its output.
+// a named pipe with its output. A name that is ".avi" alone would leave the job without a name.
 QString outputFileProblem(const QString& path);
 
 } // namespace ombrel::cli

@@ -41,8 +41,9 @@ void printHelp(QTextStream& out) {
            "job files and pipeline as the main window's queue.\n\n"
            "Options:\n"
            "  --size MB             size of each output file in megabytes (1 to 9999)\n"
-           "  --output FILE         the output file (one source only; default: the source's\n"
-           "                        name with _new.avi, beside it)\n"
+           "  --output FILE         the output file, \".avi\" added to any other ending (one\n"
+           "                        source only; default: the source's name with _new.avi,\n"
+           "                        beside it)\n"
            "  --crop L,T,R,B        margins to cut off, even numbers from 0 to 150\n"
            "  --resize WxH          output frame size (width a multiple of 4, height even)\n"
            "  --borders             black borders above and below, to 4:3\n"
@@ -239,7 +240,15 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
                  proposedOutputName(sourcePath, N_("_new"));
     }
     output = QFileInfo(output).absoluteFilePath();
-    if (const QString problem = outputFileProblem(output); !problem.isEmpty()) {
+    // The path as given first, so that a folder is named as one rather than as "<folder>.avi";
+    // then the file the job writes: as the save dialog does, an output always ends in ".avi",
+    // and the job's name is what comes before it.
+    QString problem = outputFileProblem(output);
+    if (problem.isEmpty()) {
+        output = withAviExtension(output);
+        problem = outputFileProblem(output);
+    }
+    if (!problem.isEmpty()) {
         refuse(sourcePath, QStringLiteral("cannot write the output %1: %2").arg(output, problem));
         return false;
     }

@@ -12,7 +12,7 @@ namespace ombrel::test {
 namespace {
 
 // What the path of the case names.
-enum class Kind { Missing, Folder, NamedPipe, InMissingFolder };
+enum class Kind { Missing, Folder, NamedPipe, InMissingFolder, AviEndingAlone };
 
 struct UnusableFile {
     const char* title;
@@ -76,6 +76,9 @@ TEST_P(UnusableFiles, AreRefusedAtOnceWithTheReasonAndNothingWritten) {
     case Kind::InMissingFolder:
         path = folder + "/missing/film.avi";
         break;
+    case Kind::AviEndingAlone:
+        path = folder + "/.AVI";
+        break;
     }
     const QStringList before = listing(folder);
     const QMap<QString, QByteArray> dataBefore = UserHome::files(home.dataFolder());
@@ -118,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableFile{"OutputThatIsANamedPipe", "--output", Kind::NamedPipe,
                      "it is not a regular file"},
         UnusableFile{"OutputInAMissingFolder", "--output", Kind::InMissingFolder,
-                     "its folder does not exist"}),
+                     "its folder does not exist"},
+        UnusableFile{"OutputNamedByItsEndingAlone", "--output", Kind::AviEndingAlone,
+                     "it has no name before \".avi\""}),
     [](const testing::TestParamInfo<UnusableFile>& info) { return info.param.title; });
 
 } // namespace

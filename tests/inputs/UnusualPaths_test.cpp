@@ -134,6 +134,8 @@ struct CarriedName {
     bool relative = false;
     // SSA/ASS subtitles go through the other subtitle filter and a styled copy.
     const char* subtitlesExtension = ".srt";
+    // The output as given ends so; the job writes it with ".avi" added to any other ending.
+    const char* outputEnding = ".avi";
 };
 
 void PrintTo(const CarriedName& name, std::ostream* out) {
@@ -145,9 +147,12 @@ class CarriedPaths : public UnusualPathRun, public testing::WithParamInterface<C
 TEST_P(CarriedPaths, MakeTheXvidAviOfTheClipWithLogoSubtitlesAndMp3) {
     ASSERT_FALSE(clip.isEmpty());
     const QString fragment = QString::fromUtf8(GetParam().fragment);
-    const JobFiles files =
-        makeFiles(fragment, fragment + ".avi", fragment + " out.avi", fragment + ".bmp",
-                  fragment + QLatin1String(GetParam().subtitlesExtension));
+    const QString outputEnding = QLatin1String(GetParam().outputEnding);
+    const bool endsInAvi = outputEnding.compare(".avi", Qt::CaseInsensitive) == 0;
+    const JobFiles files = makeFiles(
+        fragment, fragment + ".avi", fragment + " out" + outputEnding + (endsInAvi ? "" : ".avi"),
+        fragment + ".bmp", fragment + QLatin1String(GetParam().subtitlesExtension));
+    const QString givenOutput = files.folder + u'/' + fragment + " out" + outputEnding;
     const QByteArray sourceBefore = sha256(files.source);
 
     const QString casesFolder = home.path("cases") + u'/';
@@ -155,7 +160,7 @@ TEST_P(CarriedPaths, MakeTheXvidAviOfTheClipWithLogoSubtitlesAndMp3) {
         return GetParam().relative ? QString(path).remove(0, casesFolder.size()) : path;
     };
     QStringList arguments{"--size",        "1",
-                          "--output",      given(files.output),
+                          "--output",      given(givenOutput),
                           "--logo",        given(files.logo),
                           "--subtitles",   given(files.subtitles),
                           "--mp3",         "CBR:96",
@@ -213,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedName{"TabsAndEscapeLookalikes", "tab\there \\x22 \\n \\t%41"},
         CarriedName{"PercentSigns", "100% %1 %20 %s"},
         CarriedName{"ShellAndScriptSigns", "a;b&c|d$(e)`f`#g*?[h]{i}<j>~k=l"},
+        CarriedName{"OutputWithoutAnEnding", "film", false, ".srt", ""},
+        CarriedName{"OutputEndingInMkv", "film", false, ".srt", ".mkv"},
         CarriedName{"LeadingDash", "-x", true}, CarriedName{"LeadingDashes", "--output", true}),
     [](const testing::TestParamInfo<CarriedName>& info) { return info.param.title; });
 

@@ -38,8 +38,8 @@ PACKAGES=(
     libboost-locale-dev gettext
     # tests
     libgtest-dev libgmock-dev xvfb xauth ffmpeg desktop-file-utils x11-utils libxcb1-dev
-    # benchmarks
-    hyperfine
+    # benchmarks (parallel runs a batch of jobs two at a time)
+    hyperfine parallel
     # the preview player's tests and benchmark play into PulseAudio's null sink
     pulseaudio
 )

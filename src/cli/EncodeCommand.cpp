@@ -1,5 +1,6 @@
 #include "cli/EncodeCommand.h"
 
+#include "cli/CommandLinePaths.h"
 #include "cli/EncodeOptions.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/TerminalMessages.h"
@@ -40,8 +41,9 @@ void printHelp(QTextStream& out) {
            "job files and pipeline as the main window's queue.\n\n"
            "Options:\n"
            "  --size MB             size of each output file in megabytes (1 to 9999)\n"
-           "  --output FILE         the output file (one source only; default: the source's\n"
-           "                        name with _new.avi, beside it)\n"
+           "  --output FILE         the output file, \".avi\" added to any other ending (one\n"
+           "                        source only; default: the source's name with _new.avi,\n"
+           "                        beside it)\n"
            "  --crop L,T,R,B        margins to cut off, even numbers from 0 to 150\n"
            "  --resize WxH          output frame size (width a multiple of 4, height even)\n"
            "  --borders             black borders above and below, to 4:3\n"
@@ -238,6 +240,18 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
                  proposedOutputName(sourcePath, N_("_new"));
     }
     output = QFileInfo(output).absoluteFilePath();
+    // The path as given first, so that a folder is named as one rather than as "<folder>.avi";
+    // then the file the job writes: as the save dialog does, an output always ends in ".avi",
+    // and the job's name is what comes before it.
+    QString problem = outputFileProblem(output);
+    if (problem.isEmpty()) {
+        output = withAviExtension(output);
+        problem = outputFileProblem(output);
+    }
+    if (!problem.isEmpty()) {
+        refuse(sourcePath, QStringLiteral("cannot write the output %1: %2").arg(output, problem));
+        return false;
+    }
     if (!acceptOutputChoice(output, QFileInfo(sourcePath).absoluteFilePath(), messages_,
                             registry_)) {
         return false;
@@ -367,6 +381,15 @@ int EncodeRun::runQueue() {
 }
 
 int EncodeRun::run() {
+    for (const auto& [option, path] :
+         {std::pair{"--logo", options_.logo}, std::pair{"--subtitles", options_.subtitles}}) {
+        if (const QString problem = path.isEmpty() ? QString() : inputFileProblem(path);
+            !problem.isEmpty()) {
+            context_.err << "ombrel-cli: encode: " << option << ' ' << path << ": " << problem
+                         << '\n';
+            return Failure;
+        }
+    }
     if (!prepareTools()) {
         return Failure;
     }

@@ -2,13 +2,12 @@
 // main window's own queue. Each makes the output it was asked for, and none overwrites what the
 // other keeps: the user's settings, the Jobs folder, the runtime folder, the working folders.
 
-#include "cli/UserHome.h"
+#include "SharedClip.h"
 #include "gui/main/ControlNames.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/WindowContext.h"
 #include "jobs/BitmapFiles.h"
 #include "jobs/JobQueue.h"
-#include "source/TestClips.h"
 
 #include "app/QuietServices.h"
 
@@ -110,27 +109,13 @@ QByteArray everything(const QString& folder) {
     return all;
 }
 
-class ConcurrentRuns : public testing::Test {
+class ConcurrentRuns : public SharedClipSuite<6> {
 protected:
     static void SetUpTestSuite() {
         application();
-        clips = new ClipFolder;
-        clip = clips->generate("film.avi", noisyPicture(6, 25) + sineTone(6) +
-                                               QStringList{"-c:v", "mpeg4", "-q:v", "3", "-c:a",
-                                                           "libmp3lame", "-b:a", "128k"});
+        makeClip("film.avi");
     }
-    static void TearDownTestSuite() {
-        delete clips;
-        clips = nullptr;
-    }
-
-    static ClipFolder* clips;
-    static QString clip;
-    UserHome home;
 };
-
-ClipFolder* ConcurrentRuns::clips = nullptr;
-QString ConcurrentRuns::clip;
 
 TEST_F(ConcurrentRuns, TwoCommandLineRunsOfTheSameSourceAndJobNameKeepToTheirOwnFiles) {
     ASSERT_FALSE(clip.isEmpty());

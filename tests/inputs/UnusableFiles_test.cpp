@@ -3,8 +3,7 @@
 // why, and writes nothing; none of them may leave it waiting on a pipe or running a job for
 // nothing.
 
-#include "cli/UserHome.h"
-#include "source/TestClips.h"
+#include "SharedClip.h"
 
 #include <sys/stat.h>
 
@@ -25,26 +24,7 @@ void PrintTo(const UnusableFile& file, std::ostream* out) {
     *out << file.title;
 }
 
-class UnusableFiles : public testing::TestWithParam<UnusableFile> {
-protected:
-    static void SetUpTestSuite() {
-        clips = new ClipFolder;
-        clip = clips->generate("clip.avi", noisyPicture(4, 25) + sineTone(4) +
-                                               QStringList{"-c:v", "mpeg4", "-q:v", "3", "-c:a",
-                                                           "libmp3lame", "-b:a", "128k"});
-    }
-    static void TearDownTestSuite() {
-        delete clips;
-        clips = nullptr;
-    }
-
-    static ClipFolder* clips;
-    static QString clip;
-    UserHome home;
-};
-
-ClipFolder* UnusableFiles::clips = nullptr;
-QString UnusableFiles::clip;
+class UnusableFiles : public SharedClipSuite<4, testing::TestWithParam<UnusableFile>> {};
 
 // The names in a folder with their sizes; a named pipe is never opened.
 QStringList listing(const QString& folder) {

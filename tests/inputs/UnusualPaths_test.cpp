@@ -2,9 +2,8 @@
 // characters users really put in file names: each job either makes the XviD AVI it was asked for,
 // or is refused with a message before anything is written.
 
-#include "cli/UserHome.h"
+#include "SharedClip.h"
 #include "jobs/BitmapFiles.h"
-#include "source/TestClips.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -57,19 +56,8 @@ struct JobFiles {
     }
 };
 
-class UnusualPathRun : public testing::Test {
+class UnusualPathRun : public SharedClipSuite<4> {
 protected:
-    static void SetUpTestSuite() {
-        clips = new ClipFolder;
-        clip = clips->generate("clip.avi", noisyPicture(4, 25) + sineTone(4) +
-                                               QStringList{"-c:v", "mpeg4", "-q:v", "3", "-c:a",
-                                                           "libmp3lame", "-b:a", "128k"});
-    }
-    static void TearDownTestSuite() {
-        delete clips;
-        clips = nullptr;
-    }
-
     // The case folder "cases/<folderName>" and in it a copy of the clip, a logo and subtitles.
     JobFiles makeFiles(const QString& folderName, const QString& sourceName,
                        const QString& outputName, const QString& logoName,
@@ -116,14 +104,7 @@ protected:
         result.err = QString::fromUtf8(run.readAllStandardError());
         return result;
     }
-
-    static ClipFolder* clips;
-    static QString clip;
-    UserHome home;
 };
-
-ClipFolder* UnusualPathRun::clips = nullptr;
-QString UnusualPathRun::clip;
 
 // A name fragment that a job must carry from the source to the output.
 struct CarriedName {

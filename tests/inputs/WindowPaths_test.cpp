@@ -3,12 +3,11 @@
 // "Save AVI", "Add to queue", "Start". Each job makes the XviD AVI of the clip, or is refused with
 // a box before anything is written.
 
-#include "cli/UserHome.h"
+#include "SharedClip.h"
 #include "gui/main/ControlNames.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/WindowContext.h"
 #include "jobs/JobQueue.h"
-#include "source/TestClips.h"
 #include "support/ScriptedMessages.h"
 
 #include "app/QuietServices.h"
@@ -53,27 +52,13 @@ void PrintTo(const WindowCase& windowCase, std::ostream* out) {
     *out << windowCase.title;
 }
 
-class WindowPaths : public testing::TestWithParam<WindowCase> {
+class WindowPaths : public SharedClipSuite<4, testing::TestWithParam<WindowCase>> {
 protected:
     static void SetUpTestSuite() {
         application();
-        clips = new ClipFolder;
-        clip = clips->generate("clip.avi", noisyPicture(4, 25) + sineTone(4) +
-                                               QStringList{"-c:v", "mpeg4", "-q:v", "3", "-c:a",
-                                                           "libmp3lame", "-b:a", "128k"});
+        makeClip("clip.avi");
     }
-    static void TearDownTestSuite() {
-        delete clips;
-        clips = nullptr;
-    }
-
-    static ClipFolder* clips;
-    static QString clip;
-    UserHome home;
 };
-
-ClipFolder* WindowPaths::clips = nullptr;
-QString WindowPaths::clip;
 
 TEST_P(WindowPaths, MakeTheClipsXvidAviOrAreRefusedBeforeAnythingIsWritten) {
     ASSERT_FALSE(clip.isEmpty());

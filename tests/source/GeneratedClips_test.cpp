@@ -2,6 +2,7 @@
 
 #include "platform/Round.h"
 #include "source/FixedLayout.h"
+#include "source/HeaderPatches.h"
 #include "source/TestClips.h"
 
 #include <QFileInfo>
@@ -222,33 +223,6 @@ TEST_F(GeneratedClips, ReadsClipsWhoseAudioStandsBeforeOrAroundTheVideo) {
     }
 }
 
-// Patches a 32-bit field of a file in place.
-void patch32(const QString& path, qint64 offset, std::uint32_t value) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(offset));
-    char bytes[4];
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    }
-    ASSERT_EQ(file.write(bytes, 4), 4);
-}
-
-// Where the video stream header's length field lies: 32 bytes into the "strh" data of "vids".
-qint64 videoLengthOffset(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray head = file.read(64 * 1024);
-    for (qsizetype at = head.indexOf("strh"); at >= 0; at = head.indexOf("strh", at + 4)) {
-        if (head.mid(at + 8, 4) == "vids") {
-            return at + 8 + 32;
-        }
-    }
-    return -1;
-}
-
 // A header that claims far more frames than the file holds: the index's count is the clip's,
 // so the running time, the bitrate and a job's frame range stay those of the real clip.
 TEST_F(GeneratedClips, TakesTheFrameCountOfTheIndexWhenTheHeadersClaimMore) {
@@ -272,7 +246,7 @@ TEST_F(GeneratedClips, TakesTheFrameCountOfTheIndexWhenTheHeadersClaimMore) {
         const QString path = clips->path(QStringLiteral("%1.avi").arg(c.claim));
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(original, path));
-        patch32(path, 48, c.mainHeaderFrames);
+        patch32(path, kMainHeaderFramesOffset, c.mainHeaderFrames);
         if (c.streamHeaderToo) {
             const qint64 length = videoLengthOffset(path);
             ASSERT_GT(length, 0);

@@ -1,3 +1,4 @@
+#include "source/HeaderPatches.h"
 #include "source/SourceAnalysis.h"
 #include "source/TestClips.h"
 #include "streams/CliJob.h"
@@ -24,33 +25,6 @@ QStringList tone(int frequency) {
     return {"-f", "lavfi",
             "-t", QString::number(clipSeconds),
             "-i", QStringLiteral("sine=frequency=%1:sample_rate=48000").arg(frequency)};
-}
-
-// Patches 32-bit fields of a file in place.
-void patch32(const QString& path, qint64 offset, std::uint32_t value) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(offset));
-    char bytes[4];
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = char((value >> (8 * i)) & 0xFF);
-    }
-    ASSERT_EQ(file.write(bytes, 4), 4);
-}
-
-// The length field of the video stream header: 32 bytes into the "strh" data of "vids".
-qint64 videoLengthOffset(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray head = file.read(64 * 1024);
-    for (qsizetype at = head.indexOf("strh"); at >= 0; at = head.indexOf("strh", at + 4)) {
-        if (head.mid(at + 8, 4) == "vids") {
-            return at + 8 + 32;
-        }
-    }
-    return -1;
 }
 
 class StreamLayoutJobs : public testing::Test {
@@ -166,7 +140,7 @@ TEST_F(StreamLayoutJobs, EncodesTheFramesThereAreWhenTheHeadersClaimMore) {
     for (const auto& c : cases) {
         const QString source = clips->path(QStringLiteral("claimed %1.avi").arg(++number));
         ASSERT_TRUE(QFile::copy(original, source));
-        patch32(source, 48, 0x7FFFFFFF);
+        patch32(source, kMainHeaderFramesOffset, 0x7FFFFFFF);
         if (c.streamHeaderToo) {
             const qint64 length = videoLengthOffset(source);
             ASSERT_GT(length, 0);

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <algorithm>
 #include <csignal>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -287,6 +288,23 @@ protected:
                 messages << line.mid(mark + 4);
             }
         }
+        return messages;
+    }
+
+    // The fault came, the first job ended "failed", and a line of its log holds `line`. The
+    // first job's log messages are returned for further checks.
+    QStringList expectFirstJobFailedSaying(const char* line) {
+        EXPECT_TRUE(QFileInfo::exists(faultMark()))
+            << "the fault did not come: the run was over first";
+        EXPECT_FALSE(program.rows.isEmpty());
+        if (!program.rows.isEmpty()) {
+            EXPECT_EQ(program.rows.at(0).status, QStringLiteral("failed"));
+        }
+        const QStringList messages = firstJobMessages();
+        const QString expected = QString::fromUtf8(line);
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& message) {
+            return message.contains(expected);
+        })) << messages.join(u'\n').toStdString();
         return messages;
     }
 

@@ -73,14 +73,7 @@ TEST_P(ProgramFaults, EndTheJobFailedAndTheQueueGoesOn) {
                 expand(fault.argument));
     runQueue();
 
-    ASSERT_TRUE(QFileInfo::exists(faultMark())) << "the fault did not come: the run was over first";
-    ASSERT_FALSE(program.rows.isEmpty());
-    EXPECT_EQ(program.rows.at(0).status, QStringLiteral("failed"));
-    const QStringList messages = firstJobMessages();
-    const QString line = QString::fromUtf8(fault.line);
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& message) {
-        return message.contains(line);
-    })) << messages.join(u'\n').toStdString();
+    const QStringList messages = expectFirstJobFailedSaying(fault.line);
     EXPECT_FALSE(messages.contains(QStringLiteral("New AVI file created successfully.")));
     expectQueueWentOnCleanly();
 }

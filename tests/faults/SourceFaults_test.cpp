@@ -72,14 +72,7 @@ TEST_P(SourceFaults, FailTheJobAndLeaveTheSourceAsTheUserLeftIt) {
         runQueue();
     }
 
-    ASSERT_TRUE(QFileInfo::exists(faultMark())) << "the fault did not come";
-    ASSERT_FALSE(program.rows.isEmpty());
-    EXPECT_EQ(program.rows.at(0).status, QStringLiteral("failed"));
-    const QStringList messages = firstJobMessages();
-    const QString line = QString::fromUtf8(fault.line);
-    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& message) {
-        return message.contains(line);
-    })) << messages.join(u'\n').toStdString();
+    const QStringList messages = expectFirstJobFailedSaying(fault.line);
 
     // The source is as the fault left it: never deleted, cut or written by the job.
     if (action == u"delete-source") {

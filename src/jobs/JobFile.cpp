@@ -177,20 +177,22 @@ QStringList readJobFileLines(const QString& path) {
 }
 
 QString jobFileDamage(const JobFileReader& job) {
-    // The keys jobFileLines() writes for every job, in its order.
-    static const char* const alwaysWritten[] = {
-        "VDM_path",       "VDM_version", "XviD_version",  "AVS_version",   "borders",
-        "source",         "output",      "temp_dir",      "new_avi_size",  "source_size",
-        "source_encoder", "frames",      "source_width",  "source_height", "fps",
-        "time",           "firstAudio",  "secondAudio",   "turbo",         "del_source",
-        "XviD_status",    "del_temp",    "disable_bvops", "priority",      "convert_audio",
-        "edit_avs"};
+    // The keys written for every job: those of a job that uses no optional line.
+    static const QStringList alwaysWritten = [] {
+        QStringList keys;
+        for (const QString& line : jobFileLines(JobSettings{})) {
+            if (const qsizetype equals = line.indexOf(u'='); equals > 0) {
+                keys << line.left(equals);
+            }
+        }
+        return keys;
+    }();
     if (!job.valueExists(QStringLiteral("output")) && !job.valueExists(QStringLiteral("source"))) {
         return QStringLiteral("it is empty or unreadable");
     }
-    for (const char* key : alwaysWritten) {
-        if (!job.valueExists(QLatin1String(key))) {
-            return QStringLiteral("the key \"%1\" is missing").arg(QLatin1String(key));
+    for (const QString& key : alwaysWritten) {
+        if (!job.valueExists(key)) {
+            return QStringLiteral("the key \"%1\" is missing").arg(key);
         }
     }
     for (const char* key : {"source", "output"}) {
@@ -201,10 +203,7 @@ QString jobFileDamage(const JobFileReader& job) {
     }
     // The working folder is deleted with the temporary files: it must be one of ours, as the
     // queue's own deletion requires too.
-    QString temp = job.readString(QStringLiteral("temp_dir"));
-    while (temp.size() > 1 && temp.endsWith(u'/')) {
-        temp.chop(1);
-    }
+    const QString temp = QDir::cleanPath(job.readString(QStringLiteral("temp_dir")));
     if (!QDir::isAbsolutePath(temp) ||
         !QFileInfo(temp).fileName().endsWith(QStringLiteral("_Ombrel_temp"))) {
         return QStringLiteral("\"temp_dir\" does not name a working folder (\"..._Ombrel_temp\")");

@@ -1,7 +1,9 @@
 #include "avs/frame/YuvToRgb.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ombrel::avs {
@@ -64,12 +66,12 @@ Matrix matrixFor(bool bt709, bool fullRange) {
 
 // libswscale's converter lets a value past 511 wrap around to black (its fixed-point sum
 // overflows); the same happens here so that both give the same picture.
-inline std::uint8_t toByte(float value) {
+inline std::uint32_t toByte(float value) {
     int rounded = static_cast<int>(value + 0.5f);
     rounded = rounded > 511 ? 0 : rounded;
     rounded = rounded < 0 ? 0 : rounded;
     rounded = rounded > 255 ? 255 : rounded;
-    return static_cast<std::uint8_t>(rounded);
+    return static_cast<std::uint32_t>(rounded);
 }
 
 } // namespace
@@ -94,6 +96,8 @@ void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, boo
     const int step = target.format == PixelFormat::Rgb32 ? 4 : 3;
     const Matrix m = matrixFor(bt709, fullRange);
     const float chromaUnit = 1.0f / float(kScale * kScale);
+    const float lumaScale = m.luma, lumaOffset = m.lumaOffset, redFromV = m.redFromV,
+                greenFromU = m.greenFromU, greenFromV = m.greenFromV, blueFromU = m.blueFromU;
 
     // The chroma planes doubled horizontally first (in 320ths), each value capped just below 256
     // as libswscale's 15-bit intermediate caps it, then each output row filtered vertically from
@@ -127,9 +131,7 @@ void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, boo
     }
     rowU_.resize(doubledWidth);
     rowV_.resize(doubledWidth);
-    blue_.resize(static_cast<std::size_t>(width));
-    green_.resize(static_cast<std::size_t>(width));
-    red_.resize(static_cast<std::size_t>(width));
+    pixels_.resize(static_cast<std::size_t>(width));
 
     for (int y = 0; y < height; ++y) {
         const Taps rows = tapsFor(y, chromaHeight);
@@ -149,34 +151,26 @@ void YuvToRgb::convert(const Image& source, const Image& target, bool bt709, boo
             cv[x] = float(w0 * v[0][x] + w1 * v[1][x] + w2 * v[2][x] + w3 * v[3][x]) * chromaUnit -
                     128.0f;
         }
-        // Byte stores may alias anything: the pointers say they do not, or nothing is vectorised.
         const std::uint8_t* __restrict luma =
             source.data[0] + static_cast<std::ptrdiff_t>(y) * source.linesize[0];
-        std::uint8_t* __restrict blue = blue_.data();
-        std::uint8_t* __restrict green = green_.data();
-        std::uint8_t* __restrict red = red_.data();
         const float* __restrict chromaU = cu;
         const float* __restrict chromaV = cv;
+        std::uint32_t* __restrict pixels = pixels_.data();
         for (int x = 0; x < width; ++x) {
-            const float l = (float(luma[x]) - m.lumaOffset) * m.luma;
-            blue[x] = toByte(l + m.blueFromU * chromaU[x]);
-            green[x] = toByte(l + m.greenFromU * chromaU[x] + m.greenFromV * chromaV[x]);
-            red[x] = toByte(l + m.redFromV * chromaV[x]);
+            const float l = (float(luma[x]) - lumaOffset) * lumaScale;
+            const std::uint32_t b = toByte(l + blueFromU * chromaU[x]);
+            const std::uint32_t g = toByte(l + greenFromU * chromaU[x] + greenFromV * chromaV[x]);
+            const std::uint32_t r = toByte(l + redFromV * chromaV[x]);
+            static_assert(std::endian::native == std::endian::little,
+                          "the word's bytes are blue, green, red, alpha in memory order");
+            pixels[x] = b | g << 8 | r << 16 | 0xff000000u;
         }
-        std::uint8_t* __restrict out =
-            target.data[0] + static_cast<std::ptrdiff_t>(y) * target.linesize[0];
+        std::uint8_t* out = target.data[0] + static_cast<std::ptrdiff_t>(y) * target.linesize[0];
         if (step == 4) {
-            for (int x = 0; x < width; ++x) {
-                out[4 * x] = blue[x];
-                out[4 * x + 1] = green[x];
-                out[4 * x + 2] = red[x];
-                out[4 * x + 3] = 255;
-            }
+            std::memcpy(out, pixels, static_cast<std::size_t>(width) * 4);
         } else {
             for (int x = 0; x < width; ++x) {
-                out[3 * x] = blue[x];
-                out[3 * x + 1] = green[x];
-                out[3 * x + 2] = red[x];
+                std::memcpy(out + 3 * x, pixels + x, 3);
             }
         }
     }

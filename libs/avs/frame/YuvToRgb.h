@@ -27,9 +27,7 @@ private:
     std::vector<int> padded_;
     std::vector<float> rowU_;
     std::vector<float> rowV_;
-    std::vector<std::uint8_t> blue_;
-    std::vector<std::uint8_t> green_;
-    std::vector<std::uint8_t> red_;
+    std::vector<std::uint32_t> pixels_;
 };
 
 } // namespace ombrel::avs

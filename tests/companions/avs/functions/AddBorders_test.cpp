@@ -19,15 +19,20 @@ TEST(AddBorders, AddsExactlyWhatFfmpegsPadAdds) {
         {"AddBorders(0,64,0,64)", "pad=176:272:0:64:black", 1, 176, 272},
         {"AddBorders(8, 2, 16, 4)", "pad=200:150:8:2:black", 1, 200, 150},
         {"AddBorders(8, 2, 16, 4, $FF8000)", "pad=200:150:8:2:0xFF8000", 1, 200, 150},
-        {"ConvertToRGB()\nAddBorders(3, 5, 1, 2)",
-         "scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd,format=bgra,"
-         "pad=180:151:3:5:black",
-         2, 180, 151},
     };
     for (const auto& c : cases) {
         test::expectFramesLikeFfmpeg(frameServer, folder, clip, c,
                                      std::numeric_limits<double>::infinity());
     }
+    // ConvertToRGB's pixels come within a level or two of libswscale's (above 60 dB), and a band
+    // one pixel off or of the wrong colour costs far more than that.
+    test::expectFramesLikeFfmpeg(
+        frameServer, folder, clip,
+        {"ConvertToRGB()\nAddBorders(3, 5, 1, 2)",
+         "scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd,format=bgra,"
+         "pad=180:151:3:5:black",
+         2, 180, 151},
+        60.0);
 }
 
 // 4:2:0 keeps one colour sample for two rows: an odd top band moves its odd row to the bottom.

@@ -3,6 +3,7 @@
 #include "platform/MessagesInfo.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace ombrel {
@@ -15,6 +16,14 @@ constexpr qint64 headerBytes = 30;
 
 BitmapReading readBitmapFileHeader(const QString& path) {
     BitmapReading reading;
+    // Opening a named pipe would wait for a writer, and a device may never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        reading.problem = BitmapProblem::Unreadable;
+        reading.reason = info.isDir() ? QStringLiteral("It is a folder, not a file.")
+                                      : QStringLiteral("It is not a regular file.");
+        return reading;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reading.problem = BitmapProblem::Unreadable;

@@ -28,7 +28,8 @@ std::optional<SubtitleFormat> styleableFormat(const QString& path) {
 SubtitleFileCheck checkSubtitleFile(const QString& path) {
     SubtitleFileCheck check;
     QFile file(path);
-    const bool readable = file.open(QIODevice::ReadOnly);
+    // Only a regular file is read: a named pipe would wait for a writer, a device may never end.
+    const bool readable = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
     const QByteArray bytes = readable ? file.readAll() : QByteArray();
     const std::optional<QStringList> lines =
         readable && !looksBinary(bytes)

@@ -3,11 +3,13 @@
 #include "pipeline/QtPrinting.h"
 #include "support/ScriptedMessages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace ombrel {
 namespace {
@@ -68,6 +70,12 @@ TEST_F(BitmapFiles, WarnAboutAFileThatIsNotABitmapAndReportAShortOrMissingOne) {
     const QString shortOne = write("short.bmp", logoBytes().left(29));
     const QString oneByte = write("one.bmp", "B");
     const QString missing = folder->filePath("missing.bmp");
+    // A named pipe nobody writes to and a device that never ends: reading them would hang.
+    const QString pipe = folder->filePath("pipe.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = QStringLiteral("/dev/zero");
+    const QString subfolder = folder->filePath("folder.bmp");
+    ASSERT_TRUE(QDir(folder->path()).mkdir(QStringLiteral("folder.bmp")));
 
     ScriptedMessages messages;
     EXPECT_EQ(bitmapWidth(notBitmap, messages), 0);
@@ -77,7 +85,7 @@ TEST_F(BitmapFiles, WarnAboutAFileThatIsNotABitmapAndReportAShortOrMissingOne) {
                                                QStringLiteral("The file is not a valid bitmap!"),
                                                MessageIcon::Warning, MessageButtons::Ok}));
 
-    for (const QString& path : {shortOne, oneByte, missing}) {
+    for (const QString& path : {shortOne, oneByte, missing, pipe, device, subfolder}) {
         messages.clear();
         EXPECT_EQ(bitmapHeight(path, messages), 0);
         ASSERT_EQ(messages.asked().size(), 1);
@@ -87,6 +95,9 @@ TEST_F(BitmapFiles, WarnAboutAFileThatIsNotABitmapAndReportAShortOrMissingOne) {
     EXPECT_EQ(readBitmapFileHeader(shortOne).problem, BitmapProblem::TooShort);
     EXPECT_EQ(readBitmapFileHeader(oneByte).problem, BitmapProblem::TooShort);
     EXPECT_EQ(readBitmapFileHeader(missing).problem, BitmapProblem::Unreadable);
+    EXPECT_EQ(readBitmapFileHeader(pipe).reason, "It is not a regular file.");
+    EXPECT_EQ(readBitmapFileHeader(device).reason, "It is not a regular file.");
+    EXPECT_EQ(readBitmapFileHeader(subfolder).reason, "It is a folder, not a file.");
     EXPECT_EQ(readBitmapFileHeader(notBitmap).problem, BitmapProblem::NotBitmap);
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace ombrel {
 namespace {
@@ -42,8 +43,15 @@ TEST(SubtitleFileCheck, AcceptsTextFilesOfTwoLinesAndCompleteSubStationFiles) {
         EXPECT_EQ(check.refusal, QString::fromLatin1(c.refusal)) << c.name;
         EXPECT_EQ(check.styleable, c.styleable) << c.name;
     }
-    EXPECT_EQ(checkSubtitleFile(dir.filePath("missing.srt")).refusal,
-              "This file has invalid format!");
+    // Missing, a named pipe nobody writes to, a device that never ends, a folder: refused at once.
+    const QString pipe = dir.filePath("pipe.srt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.srt"));
+    for (const QString& path : {dir.filePath("missing.srt"), pipe, QStringLiteral("/dev/zero"),
+                                dir.filePath("folder.srt")}) {
+        EXPECT_EQ(checkSubtitleFile(path).refusal, "This file has invalid format!")
+            << path.toStdString();
+    }
 }
 
 QByteArray utf16(const QString& text, bool little) {

@@ -139,8 +139,9 @@ void JobCompletion::completeJob(StageDriver& driver) {
     if (driver.aborted()) {
         return;
     }
-    if (driver.hasFailed(JobFailure::JobFile)) {
-        // Nothing the damaged file names is touched: no log, no deletion.
+    if (driver.hasFailed(JobFailure::JobFile) || driver.hasFailed(JobFailure::OutputInUse)) {
+        // Nothing the damaged file names, nor the other run's files, is touched: no log, no
+        // deletion.
         driver.clearRunning();
         driver.setJobStatus(JobStatus::Failed);
         goOnWithQueue(driver);

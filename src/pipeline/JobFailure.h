@@ -27,6 +27,9 @@ enum class JobFailure {
     // The source is not the file that was analysed when the job was added, or it changed while
     // the job read it.
     SourceChanged = 0x400,
+    // Another run of Ombrel is making the same output: its working folder and log are that
+    // run's, and nothing of them may be touched.
+    OutputInUse = 0x800,
 };
 Q_DECLARE_FLAGS(JobFailures, JobFailure)
 Q_DECLARE_OPERATORS_FOR_FLAGS(JobFailures)

@@ -187,7 +187,9 @@ void StageDriver::start() {
     runtime_.sourceAtStart = {};
     const QString damage = jobFileDamage(jobFile_);
     if (!damage.isEmpty()) {
-        endJobForDamagedJobFile(damage);
+        endJobUntouched(JobFailure::JobFile,
+                        QStringLiteral("The job file %1 is damaged: %2. The job cannot run.")
+                            .arg(jobFile_.fileName(), damage));
         return;
     }
     const QString outputPath = jobFile_.readString(QStringLiteral("output"));
@@ -203,6 +205,13 @@ void StageDriver::start() {
     runtime_.demuxCount = 0;
     runtime_.convertCount = 0;
 
+    // The hold comes before the log: the log beside the output may be another run's.
+    workingFolderClaim_.reset();
+    const bool workingFolderMade = QFileInfo(temp).isDir() || QDir().mkdir(temp);
+    if (workingFolderMade && !claimWorkingFolder(temp, outputPath)) {
+        return;
+    }
+
     log_.clear();
     log_.setFilePath(JobLog::filePathFor(runtime_.logFolder, runtime_.logBaseName));
     writeLogHeader(log_, jobFile_,
@@ -213,7 +222,7 @@ void StageDriver::start() {
 
     readProcessPriority();
 
-    if (!QFileInfo(temp).isDir() && !QDir().mkdir(temp)) {
+    if (!workingFolderMade) {
         endJobForSetupFailure(QStringLiteral("Unable to create the working folder: ") + temp);
         return;
     }
@@ -546,6 +555,7 @@ void StageDriver::setRunning(Stage stage) {
 }
 
 void StageDriver::clearRunning() {
+    workingFolderClaim_.reset();
     runtime_.runningStage.reset();
     notifyStageEnded();
 }
@@ -667,15 +677,25 @@ bool StageDriver::saveLogOrEnd() {
     return false;
 }
 
-void StageDriver::endJobForDamagedJobFile(const QString& damage) {
-    markFailed(JobFailure::JobFile);
+void StageDriver::endJobUntouched(JobFailure failure, const QString& reason) {
+    markFailed(failure);
     log_.clear();
     log_.setFilePath(QString());
-    // The output named in a damaged job file may be anything: no log is written beside it.
-    MessagesInfo& messages = *host_.messages;
-    messages.error(QStringLiteral("The job file %1 is damaged: %2. The job cannot run.")
-                       .arg(jobFile_.fileName(), damage));
+    host_.messages->error(reason);
     completeJob();
+}
+
+bool StageDriver::claimWorkingFolder(const QString& temp, const QString& output) {
+    WorkingFolderClaim::Outcome outcome{};
+    workingFolderClaim_ = WorkingFolderClaim::take(temp, &outcome);
+    if (outcome != WorkingFolderClaim::Outcome::HeldElsewhere) {
+        return true;
+    }
+    endJobUntouched(JobFailure::OutputInUse,
+                    QStringLiteral("Another run of Ombrel is making %1 right now. This job cannot "
+                                   "run until that one has ended.")
+                        .arg(output));
+    return false;
 }
 
 void StageDriver::endJobForKilledProgram(ProcessComponent& process, int signal) {

@@ -11,6 +11,7 @@
 #include "pipeline/StageLauncher.h"
 #include "pipeline/ToolCommand.h"
 #include "pipeline/VdmPreferences.h"
+#include "pipeline/WorkingFolderClaim.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProcessComponent.h"
 
@@ -19,6 +20,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ombrel {
@@ -161,9 +163,14 @@ public:
     // the setup failed, logs `reason` as a message line with an empty line, saves.
     void endJobForSetupFailure(const QString& reason);
 
-    // Ends the job at its start because its job file is damaged (`damage` says how). Nothing of
-    // the file is used: the user is told through an error box, as no log file can be placed.
-    void endJobForDamagedJobFile(const QString& damage);
+    // Ends the job at its start, before anything of it is written, for `failure`: the job file is
+    // damaged, or another run is making its output. No log is written (there is no trusted
+    // place for it, or it is the other run's): the user is told `reason` through an error box.
+    void endJobUntouched(JobFailure failure, const QString& reason);
+
+    // Takes this run's hold on the existing working folder `temp`; when another run holds it,
+    // ends the job untouched and returns false.
+    bool claimWorkingFolder(const QString& temp, const QString& output);
 
     // Writes a job list into the working folder and starts VirtualDubMod on it, with the steps
     // around every start: focus noted, preview panes hidden, start at the job's priority (then
@@ -206,6 +213,8 @@ private:
     JobRuntime runtime_;
     JobLog log_;
     JobLogSaver logSaver_;
+    // Held from the job's start until it ends.
+    std::unique_ptr<WorkingFolderClaim> workingFolderClaim_;
     FocusNote focus_;
     StageLauncher launcher_;
     std::vector<PipelineObserver*> observers_;

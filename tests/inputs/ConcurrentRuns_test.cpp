@@ -183,6 +183,58 @@ TEST_F(ConcurrentRuns, TwoCommandLineRunsOfTheSameSourceAndJobNameKeepToTheirOwn
     EXPECT_EQ(UserHome::files(QFileInfo(clip).path()).value("film.avi"), sourceBefore);
 }
 
+// Two runs making the same output would share its working folder and its log: the second is
+// refused while the first runs, and touches nothing of it.
+TEST_F(ConcurrentRuns, ASecondRunMakingTheSameOutputIsRefusedAndLeavesTheFirstAlone) {
+    ASSERT_FALSE(clip.isEmpty());
+    const QByteArray sourceBefore = UserHome::files(QFileInfo(clip).path()).value("film.avi");
+    ASSERT_TRUE(QDir().mkpath(home.path("out")));
+    const QString output = home.path("out/film_new.avi");
+    const QString log = home.path("out/film_new_Ombrel.log");
+    FollowedRun first(home, {clip, "--size", "1", "--output", output, "--delete-temp", "--yes"});
+
+    // The log is written once the first run holds the working folder.
+    QElapsedTimer timer;
+    timer.start();
+    while (first.poll() && !QFileInfo::exists(log) && timer.elapsed() < 120000) {
+        pause();
+    }
+    ASSERT_TRUE(first.poll()) << "the first run ended before the second could start: "
+                              << first.text().toStdString();
+    const QMap<QString, QByteArray> workingFilesBefore =
+        UserHome::files(home.path("out/film_new.avi_Ombrel_temp"));
+
+    FollowedRun second(home, {clip, "--size", "2", "--output", output, "--yes"});
+    while (second.poll() && timer.elapsed() < 240000) {
+        pause();
+    }
+    EXPECT_FALSE(second.endedWell());
+    EXPECT_TRUE(second.text().contains("Another run of Ombrel is making " + output + " right now"))
+        << second.text().toStdString();
+    EXPECT_FALSE(second.text().contains(": done")) << second.text().toStdString();
+    ASSERT_TRUE(first.poll()) << "the first run ended before the second was refused: "
+                              << first.text().toStdString();
+    // Whatever the second run saw of the working folder, it left there: nothing it had was
+    // deleted.
+    const QMap<QString, QByteArray> workingFilesAfter =
+        UserHome::files(home.path("out/film_new.avi_Ombrel_temp"));
+    for (const QString& name : workingFilesBefore.keys()) {
+        EXPECT_TRUE(workingFilesAfter.contains(name)) << name.toStdString();
+    }
+
+    while (first.poll() && timer.elapsed() < 600000) {
+        pause();
+    }
+    ASSERT_TRUE(first.endedWell()) << first.text().toStdString();
+    expectXvidOfClip(output, 1, kClipFrames);
+    EXPECT_EQ(UserHome::entries(home.path("out")),
+              (QStringList{"film_new.avi", "film_new_Ombrel.log"}));
+    const QByteArray logText = UserHome::files(home.path("out")).value("film_new_Ombrel.log");
+    EXPECT_TRUE(logText.contains("New AVI file created successfully.")) << logText.toStdString();
+    EXPECT_EQ(logText.count("Total working time"), 1) << logText.toStdString();
+    EXPECT_EQ(UserHome::files(QFileInfo(clip).path()).value("film.avi"), sourceBefore);
+}
+
 TEST_F(ConcurrentRuns, ACommandLineRunBesideTheWindowsQueueLeavesTheWindowsFilesAlone) {
     ASSERT_FALSE(clip.isEmpty());
     ASSERT_TRUE(QDir().mkpath(home.path("window")));

@@ -93,7 +93,8 @@ void PrintTo(const KilledJob& job, std::ostream* out) {
     *out << job.name;
 }
 
-class KilledWindow : public testing::TestWithParam<KilledJob> {
+// A home of the test's own with a film in it, and the window as a process of its own.
+class WindowRestart : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         clips = new ClipFolder;
@@ -137,6 +138,57 @@ protected:
     static inline QString soundClip;
     static inline QString silentClip;
 
+    // The film made from `clip`, and the target size for it.
+    void putFilm(const QString& clip) {
+        ASSERT_FALSE(clip.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(films));
+        ASSERT_TRUE(QFile::copy(clip, source));
+        original = fileBytes(source);
+        // Between half and twice the source's size, where the window asks nothing.
+        megabytes = QString::number(int(QFileInfo(clip).size() * 0.75 / (1 << 20)) + 1);
+    }
+
+    // The job composed in a window started anew and run: it ends done with the whole film at
+    // the size asked, after a queue that showed nothing at start.
+    void expectTheJobRunsToDone(bool withSound) {
+        QProcess again;
+        startWindow(again);
+        ASSERT_TRUE(again.waitForFinished(300000));
+        const QStringList rerun = outputLines(again);
+        const std::string told = rerun.join(u'\n').toStdString();
+        EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(again.exitCode(), 0) << told;
+        EXPECT_TRUE(rerun.contains(QStringLiteral("instance first"))) << told;
+        // Its queue starts empty: nothing of a run before is shown, least of all as done.
+        EXPECT_TRUE(rerun.contains(QStringLiteral("queue 0"))) << told;
+        EXPECT_EQ(linesStartingWith(rerun, QStringLiteral("row ")), QStringList()) << told;
+        EXPECT_EQ(linesStartingWith(rerun, QStringLiteral("asked ")), QStringList()) << told;
+        EXPECT_EQ(linesStartingWith(rerun, QStringLiteral("status ")),
+                  (QStringList{"status waiting...", "status running...", "status done"}))
+            << told;
+        EXPECT_TRUE(rerun.contains(QStringLiteral("ended done"))) << told;
+
+        const QJsonArray streams =
+            UserHome::probe(output).value(QStringLiteral("streams")).toArray();
+        ASSERT_EQ(streams.size(), withSound ? 2 : 1) << output.toStdString();
+        EXPECT_EQ(streams[0].toObject().value(QStringLiteral("codec_tag_string")).toString(),
+                  QStringLiteral("XVID"));
+        EXPECT_EQ(streams[0].toObject().value(QStringLiteral("nb_read_frames")).toString(),
+                  QString::number(kClipFrames));
+        if (withSound) {
+            EXPECT_EQ(streams[1].toObject().value(QStringLiteral("codec_name")).toString(),
+                      QStringLiteral("mp3"));
+        }
+        const double wanted = megabytes.toDouble();
+        EXPECT_NEAR(double(QFileInfo(output).size()) / (1 << 20), wanted, wanted * 0.05);
+        EXPECT_EQ(fileBytes(source), original);
+        EXPECT_EQ(UserHome::entries(films),
+                  (QStringList{"film.avi", "film_new.avi", "film_new.avi_Ombrel_temp",
+                               "film_new_Ombrel.log"}));
+        const bool nothingLeft = waitFor([&] { return programsOfTheHome().isEmpty(); }, 60000);
+        EXPECT_TRUE(nothingLeft) << describe(programsOfTheHome()).toStdString();
+    }
+
     UserHome home;
     QString films = home.path(QStringLiteral("films"));
     QString source = films + QStringLiteral("/film.avi");
@@ -144,16 +196,13 @@ protected:
     QString workingFolder = output + QStringLiteral("_Ombrel_temp");
     QString log = films + QStringLiteral("/film_new_Ombrel.log");
     QString megabytes;
+    QByteArray original;
 };
 
+class KilledWindow : public WindowRestart, public testing::WithParamInterface<KilledJob> {};
+
 TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain) {
-    const QString clip = GetParam().withSound ? soundClip : silentClip;
-    ASSERT_FALSE(clip.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(films));
-    ASSERT_TRUE(QFile::copy(clip, source));
-    const QByteArray original = fileBytes(source);
-    // Between half and twice the source's size, where the window asks nothing.
-    megabytes = QString::number(int(QFileInfo(clip).size() * 0.75 / (1 << 20)) + 1);
+    ASSERT_NO_FATAL_FAILURE(putFilm(GetParam().withSound ? soundClip : silentClip));
     const QMap<QString, QByteArray> before = UserHome::files(home.path(QString()));
 
     // --- The window runs the job; it is killed while the first pass writes. ---
@@ -242,47 +291,33 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     EXPECT_EQ(fileBytes(source), original);
 
     // --- The job composed again in the window and started: it ends done. ---
-    QProcess again;
-    startWindow(again);
-    ASSERT_TRUE(again.waitForFinished(300000));
-    const QStringList rerun = outputLines(again);
-    const std::string told = rerun.join(u'\n').toStdString();
-    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(again.exitCode(), 0) << told;
-    EXPECT_TRUE(rerun.contains(QStringLiteral("instance first"))) << told;
-    // Its queue starts empty: nothing from the killed run is shown, least of all as done.
-    EXPECT_TRUE(rerun.contains(QStringLiteral("queue 0"))) << told;
-    EXPECT_EQ(linesStartingWith(rerun, QStringLiteral("row ")), QStringList()) << told;
-    EXPECT_EQ(linesStartingWith(rerun, QStringLiteral("asked ")), QStringList()) << told;
-    EXPECT_EQ(linesStartingWith(rerun, QStringLiteral("status ")),
-              (QStringList{"status waiting...", "status running...", "status done"}))
-        << told;
-    EXPECT_TRUE(rerun.contains(QStringLiteral("ended done"))) << told;
-
-    const QJsonArray streams = UserHome::probe(output).value(QStringLiteral("streams")).toArray();
-    ASSERT_EQ(streams.size(), GetParam().withSound ? 2 : 1) << output.toStdString();
-    EXPECT_EQ(streams[0].toObject().value(QStringLiteral("codec_tag_string")).toString(),
-              QStringLiteral("XVID"));
-    EXPECT_EQ(streams[0].toObject().value(QStringLiteral("nb_read_frames")).toString(),
-              QString::number(kClipFrames));
-    if (GetParam().withSound) {
-        EXPECT_EQ(streams[1].toObject().value(QStringLiteral("codec_name")).toString(),
-                  QStringLiteral("mp3"));
-    }
-    const double wanted = megabytes.toDouble();
-    EXPECT_NEAR(double(QFileInfo(output).size()) / (1 << 20), wanted, wanted * 0.05);
-    EXPECT_EQ(fileBytes(source), original);
-    EXPECT_EQ(UserHome::entries(films),
-              (QStringList{"film.avi", "film_new.avi", "film_new.avi_Ombrel_temp",
-                           "film_new_Ombrel.log"}));
-    const bool nothingLeft = waitFor([&] { return programsOfTheHome().isEmpty(); }, 60000);
-    EXPECT_TRUE(nothingLeft) << describe(programsOfTheHome()).toStdString();
+    expectTheJobRunsToDone(GetParam().withSound);
 }
 
 INSTANTIATE_TEST_SUITE_P(, KilledWindow,
                          testing::Values(KilledJob{"WithSound", true},
                                          KilledJob{"WithoutSound", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run ended together with its runner (a power cut, the whole session killed) leaves the
+// runner's unfinished file beside the output, hidden, where no program of that run can remove
+// it any more: the next run of the job does, and makes the output.
+TEST_F(WindowRestart, TheNextRunRemovesTheUnfinishedFileAnEndedRunLeftBesideTheOutput) {
+    ASSERT_NO_FATAL_FAILURE(putFilm(silentClip));
+    // The number of a process that has ended stands for the runner of that run.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const pid_t endedRunner = pid_t(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    QFile leftOver(unfinishedFileOf(output, endedRunner));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.write(QByteArray(64 * 1024, 'x'));
+    leftOver.close();
+
+    expectTheJobRunsToDone(false);
+    EXPECT_FALSE(leftOver.exists());
+}
 
 } // namespace
 } // namespace ombrel::test

@@ -252,6 +252,8 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     const bool programsEnded = waitFor([&] { return programsOfTheHome().isEmpty(); }, 60000);
     EXPECT_TRUE(programsEnded) << describe(programsOfTheHome()).toStdString();
     EXPECT_EQ(fileBytes(source), original);
+    // The log tells how far the job came, and no more.
+    EXPECT_FALSE(fileBytes(log).contains("New AVI file created successfully."));
     // The working folder and the log stay; no new file, and no hidden one beside the output.
     EXPECT_EQ(UserHome::entries(films),
               (QStringList{"film.avi", "film_new.avi_Ombrel_temp", "film_new_Ombrel.log"}));

@@ -1,8 +1,7 @@
-// The main window killed while the first XviD pass of its job runs, and started again on the same
-// home: the source stays as it was, no file that looks finished is left at the output, the job's
-// programs end with the window, nothing is written outside the job's folders and the program's
-// own, the real program starts again as the one instance, and the job, composed again, runs to
-// "done".
+// The main window killed while an XviD pass of its job runs, and started again on the same home:
+// the source stays as it was, no file that looks finished is left at the output, the job's programs
+// end with the window, nothing is written outside the job's folders and the program's own, the real
+// program starts again as the one instance, and the job, composed again, runs to "done".
 
 #include "cli/UserHome.h"
 #include "restart/RunningPrograms.h"
@@ -84,9 +83,13 @@ QStringList linesStartingWith(const QStringList& lines, const QString& start) {
     return found;
 }
 
+// Where the window is killed: the pass whose job list the runner runs, and the line the window
+// logs once it counts that pass as running.
 struct KilledJob {
     const char* name;
     bool withSound;
+    const char* passJobList;
+    const char* passLogLine;
 };
 
 void PrintTo(const KilledJob& job, std::ostream* out) {
@@ -205,7 +208,7 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     ASSERT_NO_FATAL_FAILURE(putFilm(GetParam().withSound ? soundClip : silentClip));
     const QMap<QString, QByteArray> before = UserHome::files(home.path(QString()));
 
-    // --- The window runs the job; it is killed while the first pass writes. ---
+    // --- The window runs the job; it is killed while the pass writes. ---
     QProcess window;
     startWindow(window);
     ASSERT_TRUE(window.waitForStarted());
@@ -213,18 +216,18 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     // itself; either way under the runner's hidden name until the pass is whole.
     const QString passTarget =
         GetParam().withSound ? workingFolder + QStringLiteral("/picture.avi") : output;
-    const QString firstPassList = workingFolder + QStringLiteral("/1pass.jobs");
+    const QString passList = workingFolder + u'/' + QString::fromUtf8(GetParam().passJobList);
     pid_t runner = 0;
     const bool passWrites = waitFor(
         [&] {
-            const QList<RunningProgram> running = programsNaming(firstPassList);
+            const QList<RunningProgram> running = programsNaming(passList);
             runner = running.isEmpty() ? 0 : running.first().pid;
             return (runner > 0 && QFileInfo::exists(unfinishedFileOf(passTarget, runner))) ||
                    window.state() != QProcess::Running;
         },
         120000);
     ASSERT_TRUE(passWrites && window.state() == QProcess::Running)
-        << "the first pass never came: " << outputLines(window).join(u'\n').toStdString();
+        << "the pass never came: " << outputLines(window).join(u'\n').toStdString();
     // The pass is held where it is, so that the window surely dies while it runs. The window
     // counts the pass as running once it has logged it; the runner is held past the time of its
     // next progress line, which it then writes to a window that is gone. The end of the window
@@ -234,10 +237,10 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     held.start();
     ASSERT_TRUE(waitFor([&] { return processState(runner) == 'T'; }, 30000));
     ASSERT_TRUE(QFileInfo::exists(unfinishedFileOf(passTarget, runner)))
-        << "the first pass was over before it could be held";
+        << "the pass was over before it could be held";
     const bool passLogged = waitFor(
         [&] {
-            return fileBytes(log).contains("Running first pass...") &&
+            return fileBytes(log).contains(GetParam().passLogLine) &&
                    held.elapsed() > kRunnerProgressIntervalMs * 2;
         },
         60000);
@@ -296,10 +299,14 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     expectTheJobRunsToDone(GetParam().withSound);
 }
 
-INSTANTIATE_TEST_SUITE_P(, KilledWindow,
-                         testing::Values(KilledJob{"WithSound", true},
-                                         KilledJob{"WithoutSound", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , KilledWindow,
+    testing::Values(
+        KilledJob{"FirstPassWithSound", true, "1pass.jobs", "Running first pass..."},
+        KilledJob{"FirstPassWithoutSound", false, "1pass.jobs", "Running first pass..."},
+        KilledJob{"SecondPassWithSound", true, "2pass.jobs", "Running second pass..."},
+        KilledJob{"SecondPassWithoutSound", false, "2pass.jobs", "Running second pass..."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A run ended together with its runner (a power cut, the whole session killed) leaves the
 // runner's unfinished file beside the output, hidden, where no program of that run can remove

@@ -197,7 +197,7 @@ protected:
     QString source = films + QStringLiteral("/film.avi");
     QString output = films + QStringLiteral("/film_new.avi");
     QString workingFolder = output + QStringLiteral("_Ombrel_temp");
-    QString log = films + QStringLiteral("/film_new_Ombrel.log");
+    QString jobLog = films + QStringLiteral("/film_new_Ombrel.log");
     QString megabytes;
     QByteArray original;
 };
@@ -222,8 +222,9 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
         [&] {
             const QList<RunningProgram> running = programsNaming(passList);
             runner = running.isEmpty() ? 0 : running.first().pid;
+            // A window that ended first ends the wait: the pass will not come.
             return (runner > 0 && QFileInfo::exists(unfinishedFileOf(passTarget, runner))) ||
-                   window.state() != QProcess::Running;
+                   window.waitForFinished(0);
         },
         120000);
     ASSERT_TRUE(passWrites && window.state() == QProcess::Running)
@@ -240,11 +241,11 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
         << "the pass was over before it could be held";
     const bool passLogged = waitFor(
         [&] {
-            return fileBytes(log).contains(GetParam().passLogLine) &&
+            return fileBytes(jobLog).contains(GetParam().passLogLine) &&
                    held.elapsed() > kRunnerProgressIntervalMs * 2;
         },
         60000);
-    EXPECT_TRUE(passLogged) << fileBytes(log).toStdString();
+    EXPECT_TRUE(passLogged) << fileBytes(jobLog).toStdString();
     ASSERT_EQ(::kill(pid_t(window.processId()), SIGKILL), 0);
     ASSERT_TRUE(window.waitForFinished(60000));
     ::kill(runner, SIGCONT);
@@ -256,7 +257,7 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     EXPECT_TRUE(programsEnded) << describe(programsOfTheHome()).toStdString();
     EXPECT_EQ(fileBytes(source), original);
     // The log tells how far the job came, and no more.
-    EXPECT_FALSE(fileBytes(log).contains("New AVI file created successfully."));
+    EXPECT_FALSE(fileBytes(jobLog).contains("New AVI file created successfully."));
     // The working folder and the log stay; no new file, and no hidden one beside the output.
     EXPECT_EQ(UserHome::entries(films),
               (QStringList{"film.avi", "film_new.avi_Ombrel_temp", "film_new_Ombrel.log"}));

@@ -1,8 +1,8 @@
 // The main window as a process of its own, for tests that kill it while a job runs and start it
 // again. It starts as `ombrel` does (one instance per user, the Jobs folder of the run before
 // cleared by the window), says what its queue shows, then composes one job through the window
-// off screen (the source handed over, the output, the size, "Add to queue"), clicks "Start" and
-// ends once the job has ended.
+// off screen (the source handed over, "Save AVI" answered with the output, the size, "Add to
+// queue"), clicks "Start" and ends once the job has ended.
 //
 //   window_job_driver <source> <output> <megabytes>
 //
@@ -18,6 +18,7 @@
 
 #include "app/QuietServices.h"
 #include "gui/main/ControlNames.h"
+#include "gui/main/FileChooser.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/WindowContext.h"
 #include "instance/SingleInstance.h"
@@ -41,6 +42,16 @@ void say(const QString& line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+// "Save AVI" answered with the output of the command line.
+class ChosenOutput : public FileChooser {
+public:
+    explicit ChosenOutput(QString path) : path_(std::move(path)) {}
+    QString choose(QWidget*, const Request&) override { return path_; }
+
+private:
+    QString path_;
+};
 
 // Every box told on standard output, so the test sees any question the window asked.
 class ToldMessages : public MessagesInfo {
@@ -89,8 +100,10 @@ int main(int argc, char* argv[]) {
 
     QuietServices quiet;
     ToldMessages messages;
+    ChosenOutput files(output);
     MainWindow::Services services = quiet.services();
     services.messages = &messages;
+    services.files = &files;
     MainWindow window(services);
     window.show();
     JobQueue& queue = window.context().queue();
@@ -115,7 +128,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&queue, &QAbstractItemModel::rowsInserted, &window, tellStatus);
 
     window.openHandedOver({source});
-    window.context().setOutputPath(output);
+    window.findChild<QPushButton*>(controls::saveAviButton)->click();
     window.findChild<QComboBox*>(controls::targetSizeList)->setCurrentText(megabytes);
     window.findChild<QPushButton*>(controls::addToQueueButton)->click();
     auto* startButton = window.findChild<QPushButton*>(controls::startButton);

@@ -248,7 +248,11 @@ TEST_P(KilledWindow, LeavesTheSourceAndNoFinishedLookingOutputAndTheJobRunsAgain
     EXPECT_TRUE(passLogged) << fileBytes(jobLog).toStdString();
     ASSERT_EQ(::kill(pid_t(window.processId()), SIGKILL), 0);
     ASSERT_TRUE(window.waitForFinished(60000));
-    ::kill(runner, SIGCONT);
+    // Should the kernel not have woken it, the held runner is let go here.
+    const QList<RunningProgram> stillHeld = programsNaming(passList);
+    if (!stillHeld.isEmpty() && stillHeld.first().pid == runner && stillHeld.first().state == 'T') {
+        ::kill(runner, SIGCONT);
+    }
     const QStringList killedRun = outputLines(window);
     EXPECT_TRUE(killedRun.contains(QStringLiteral("status running...")))
         << killedRun.join(u'\n').toStdString();

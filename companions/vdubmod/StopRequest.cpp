@@ -22,6 +22,13 @@ void installStopRequestHandlers() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
+    // When the program that started the runner dies, the stop request comes together with a
+    // closed pipe for the progress lines: writing the next line must fail quietly instead of
+    // ending the process before it has removed what it was writing.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool stopRequested() {

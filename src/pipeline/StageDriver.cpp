@@ -193,6 +193,10 @@ void StageDriver::start() {
         return;
     }
     const QString outputPath = jobFile_.readString(QStringLiteral("output"));
+    // A run of this output that ended with the machine or with everything at once (a power cut,
+    // a kill of the whole session) left its unfinished file beside the output, hidden: this run
+    // is the last that can remove it.
+    removeUnfinishedFilesOfEndedRunners(outputPath);
     runtime_.outputAtStart = FileStamp::of(outputPath);
     const QFileInfo output(outputPath);
     runtime_.logFolder = output.path();

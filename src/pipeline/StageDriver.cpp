@@ -211,7 +211,8 @@ void StageDriver::start() {
 
     // The hold comes before the log: the log beside the output may be another run's.
     workingFolderClaim_.reset();
-    const bool workingFolderMade = QFileInfo(temp).isDir() || QDir().mkdir(temp);
+    const bool workingFolderExisted = QFileInfo(temp).isDir();
+    const bool workingFolderMade = workingFolderExisted || QDir().mkdir(temp);
     if (workingFolderMade && !claimWorkingFolder(temp, outputPath)) {
         return;
     }
@@ -221,6 +222,10 @@ void StageDriver::start() {
     writeLogHeader(log_, jobFile_,
                    {environment_.osDescription, environment_.ombrelVersion, environment_.numbers});
     if (!saveLogOrEnd()) {
+        // The job ended before it wrote anything: a folder made for it goes again.
+        if (!workingFolderExisted) {
+            QDir().rmdir(temp);
+        }
         return;
     }
 

@@ -49,8 +49,8 @@ private:
     Scaler scaler_;
     FramePool pool_;
     // YUV 4:2:0 to RGB, the conversion of every preview frame and of every job with a logo or text
-    // subtitles, has its own converter: nearly the scaler's pixels (above 50 dB) in a tenth of
-    // its time.
+    // subtitles, has its own converter: nearly the scaler's pixels (above 50 dB) in about an
+    // eighth of its time.
     YuvToRgb yuvToRgb_;
     bool bt709_;
     bool fullRange_;

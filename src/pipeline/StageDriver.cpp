@@ -144,6 +144,9 @@ void StageDriver::connectComponent(ProcessComponent& component, std::function<vo
                     endJobForKilledProgram(sender, *signal);
                     return;
                 }
+                if (!runtime_.aborted && !jobEnded_ && &sender == &lameProcess_ && exitCode != 0) {
+                    discardFailedConversion(exitCode);
+                }
                 handler();
             });
         });
@@ -726,6 +729,19 @@ void StageDriver::endJobForKilledProgram(ProcessComponent& process, int signal) 
     removeUnfinishedFilesOfEndedRunners(jobFile_.readString(QStringLiteral("output")));
     saveLog();
     completeJob();
+}
+
+void StageDriver::discardFailedConversion(int exitCode) {
+    selectStream(runtime_.convertCount);
+    const QString mp3 = inWorkingFolder(QStringLiteral("sound") + runtime_.currentAudioIndex +
+                                        QStringLiteral(".mp3"));
+    if (!QFile::exists(mp3)) {
+        return;
+    }
+    QFile::remove(mp3);
+    logMessage(QStringLiteral("lame ended with exit code %1: the MP3 file it left is incomplete.")
+                   .arg(exitCode));
+    log_.emptyLine();
 }
 
 void StageDriver::endJobForSetupFailure(const QString& reason) {

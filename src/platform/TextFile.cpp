@@ -15,8 +15,12 @@ QByteArray textFileBytes(const QStringList& lines) {
 
 bool writeTextFile(const QString& path, const QStringList& lines, QString* error) {
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(textFileBytes(lines)) >= 0 && file.commit();
+    // commit() judges only the writes that reached the file: bytes still buffered when it closes
+    // the file, and refused there by a full disk, would be lost without a word, and the cut file
+    // would replace the whole one. Flushing first makes the disk's answer count; the unfinished
+    // file then goes with `file`.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(textFileBytes(lines)) >= 0 &&
+                         file.flush() && file.commit();
     if (!written && error) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
     }

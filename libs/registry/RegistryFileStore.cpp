@@ -140,7 +140,10 @@ bool keepDamagedCopy(const QString& path, QString& error) {
 
 bool saveFile(const QString& path, const QByteArray& data, QString& error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // commit() does not see a disk that refuses the bytes still buffered when it closes the file:
+    // the cut file would replace the whole one. Flushing first lets the refusal count.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
+        !file.commit()) {
         error =
             QStringLiteral("Registry file %1 cannot be written: %2").arg(path, file.errorString());
         return false;

@@ -31,7 +31,9 @@ bool writeAssociationEntry(const QString& folder, const QByteArray& entry, QStri
         return false;
     }
     QSaveFile file(folder + QLatin1Char('/') + QLatin1String(associationEntryName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
+    // Flushed before commit(), which does not see a disk that refuses the bytes still buffered.
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.flush() ||
+        !file.commit()) {
         *error = file.errorString();
         return false;
     }

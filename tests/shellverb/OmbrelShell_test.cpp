@@ -124,6 +124,27 @@ TEST_F(OmbrelShell, AddingTwiceLeavesOneEntryWithTheLaterProgram) {
     EXPECT_EQ(files, QStringList({entryName}));
 }
 
+// A disk that refuses the new entry's last bytes (a file-size limit, with its signal ignored, fails
+// the write as a full disk does): the helper fails and the earlier entry stays whole.
+TEST_F(OmbrelShell, AnEntryTheDiskRefusesFailsAndLeavesTheEarlierOneWhole) {
+    ASSERT_EQ(add("/opt/first/ombrel").exitCode, 0);
+    const QByteArray before = entry();
+    ASSERT_FALSE(before.isEmpty());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(root.path());
+    process.start("sh", {"-c", "trap '' XFSZ; exec prlimit --fsize=\"$0\" \"$@\"",
+                         QString::number(before.size() + 16), helper, "/add", progId, menuText,
+                         "/opt/" + QString(400, u'l') + "/ombrel"});
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the helper did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(entry(), before);
+    QStringList files = applicationsFolderFiles();
+    files.removeAll("mimeinfo.cache");
+    EXPECT_EQ(files, QStringList({entryName}));
+}
+
 TEST_F(OmbrelShell, RemovesTheEntryAndSucceedsWhenItIsAlreadyGone) {
     EXPECT_EQ(run({"/del", progId, menuText, program}).exitCode, 0) << "nothing there yet";
     ASSERT_EQ(add().exitCode, 0);

@@ -1,6 +1,7 @@
 #include "registry/Registry.h"
 
 #include "platform/ScopedEnvironment.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -372,6 +373,28 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
                 << prefix.toStdString() << i;
         }
     }
+}
+
+// A disk that refuses the new file's last bytes (here a file-size limit, which fails the write
+// as a full disk does): the write fails with the reason and the file keeps every earlier value.
+TEST_F(RegistryTest, AWriteTheDiskRefusesFailsAndLeavesTheFileWhole) {
+    Registry registry = user();
+    ASSERT_TRUE(registry.writeString(QStringLiteral("Software\\Ombrel"), QStringLiteral("kept"),
+                                     QStringLiteral("earlier value")));
+    const QByteArray before = readAll(userFile());
+    ASSERT_FALSE(before.isEmpty());
+    bool written = true;
+    {
+        test::FileSizeLimit limit(rlim_t(before.size() + 16));
+        written = registry.writeString(QStringLiteral("Software\\Ombrel"), QStringLiteral("long"),
+                                       QString(4000, u'x'));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(registry.lastError().contains(QStringLiteral("cannot be written")))
+        << registry.lastError().toStdString();
+    EXPECT_EQ(readAll(userFile()), before);
+    EXPECT_EQ(user().readString(QStringLiteral("Software\\Ombrel"), QStringLiteral("kept")),
+              QStringLiteral("earlier value"));
 }
 
 TEST_F(RegistryTest, AWriterKilledMidWayLeavesAWholeFileAndNoLockBehind) {

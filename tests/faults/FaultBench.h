@@ -7,6 +7,7 @@
 // folders, outputs and logs, no unfinished output, and no program of the jobs still running.
 
 #include "pipeline/JobPipelineFixture.h"
+#include "support/TreeChanges.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -326,20 +327,7 @@ protected:
                        path + u'/' == prefix;
             });
         };
-        QStringList changes;
-        for (auto entry = after.begin(); entry != after.end(); ++entry) {
-            if (!isAllowed(entry.key()) && before.value(entry.key()) != entry.value()) {
-                changes << (before.contains(entry.key()) ? QStringLiteral("changed ")
-                                                         : QStringLiteral("new ")) +
-                               entry.key();
-            }
-        }
-        for (auto entry = before.begin(); entry != before.end(); ++entry) {
-            if (!isAllowed(entry.key()) && !after.contains(entry.key())) {
-                changes << QStringLiteral("gone ") + entry.key();
-            }
-        }
-        return changes;
+        return test::treeChanges(before, after, isAllowed);
     }
 
     // The checks every fault shares but the first job's line: the second job done with a real

@@ -6,6 +6,7 @@
 #include "cli/UserHome.h"
 #include "restart/RunningPrograms.h"
 #include "source/TestClips.h"
+#include "support/TreeChanges.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -57,20 +58,7 @@ QStringList changesBesides(const QMap<QString, QByteArray>& before,
             return path.startsWith(folder) || (path.endsWith(u'/') && folder.startsWith(path));
         });
     };
-    QStringList changes;
-    for (auto entry = after.begin(); entry != after.end(); ++entry) {
-        if (!isAllowed(entry.key()) && before.value(entry.key()) != entry.value()) {
-            changes << (before.contains(entry.key()) ? QStringLiteral("changed ")
-                                                     : QStringLiteral("new ")) +
-                           entry.key();
-        }
-    }
-    for (auto entry = before.begin(); entry != before.end(); ++entry) {
-        if (!isAllowed(entry.key()) && !after.contains(entry.key())) {
-            changes << QStringLiteral("gone ") + entry.key();
-        }
-    }
-    return changes;
+    return treeChanges(before, after, isAllowed);
 }
 
 QStringList linesStartingWith(const QStringList& lines, const QString& start) {

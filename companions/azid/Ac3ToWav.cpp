@@ -12,11 +12,18 @@ namespace ombrel::azid {
 
 namespace {
 
-float peakOf(const std::string& path, Compression compression) {
+void stopIfRequested(bool (*stopRequested)()) {
+    if (stopRequested && stopRequested()) {
+        throw AzidStopped{};
+    }
+}
+
+float peakOf(const std::string& path, Compression compression, bool (*stopRequested)()) {
     Ac3StereoDecoder decoder(path, compression);
     std::vector<float> samples;
     float peak = 0;
     while (decoder.next(samples)) {
+        stopIfRequested(stopRequested);
         for (float sample : samples) {
             peak = std::max(peak, std::fabs(sample));
         }
@@ -120,8 +127,9 @@ std::int16_t toPcm16(float sample) {
     return std::int16_t(std::clamp(scaled, -32768.0, 32767.0));
 }
 
-void convertAc3ToWav(const AzidOptions& options) {
-    const float peak = options.gainDb > 0 ? peakOf(options.input, options.compression) : 0.0f;
+void convertAc3ToWav(const AzidOptions& options, bool (*stopRequested)()) {
+    const float peak =
+        options.gainDb > 0 ? peakOf(options.input, options.compression, stopRequested) : 0.0f;
     const float factor = float(gainFactor(options.gainDb, peak));
 
     Ac3StereoDecoder decoder(options.input, options.compression);
@@ -132,6 +140,7 @@ void convertAc3ToWav(const AzidOptions& options) {
     WavOutput output(options.output, decoder.sampleRate());
     std::vector<std::int16_t> pcm;
     do {
+        stopIfRequested(stopRequested);
         pcm.resize(samples.size());
         std::transform(samples.begin(), samples.end(), pcm.begin(),
                        [factor](float sample) { return toPcm16(sample * factor); });

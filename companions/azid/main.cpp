@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,27 @@ extern "C" {
 using namespace ombrel::azid;
 
 namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// A stop (the job stopped, or the program that started azid gone) lets the conversion remove the
+// file it was writing before azid ends as the signal would have ended it.
+void installStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+bool stopRequested() {
+    return stopSignal != 0;
+}
 
 void printHelp() {
     std::printf(
@@ -31,7 +53,8 @@ void printHelp() {
         "  --version   the version\n"
         "\n"
         "On failure azid writes the reason on standard error, leaves no output file and\n"
-        "exits with status 1.\n");
+        "exits with status 1. Stopped by SIGTERM, SIGINT or SIGHUP, it removes what it\n"
+        "wrote and ends by that signal.\n");
 }
 
 } // namespace
@@ -52,11 +75,17 @@ int main(int argc, char** argv) {
         std::printf("azid %s (Ombrel AC3 decoder)\n", OMBREL_AZID_VERSION);
         return 0;
     }
+    installStopHandlers();
     try {
-        convertAc3ToWav(*options);
+        convertAc3ToWav(*options, &stopRequested);
     } catch (const AzidError& failure) {
         std::fprintf(stderr, "azid: %s\n", failure.what());
         return 1;
+    } catch (const AzidStopped&) {
+        const int signal = stopSignal;
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return 128 + signal;
     }
     return 0;
 }

@@ -3,9 +3,16 @@
 #include "companions/vdubmod/MediaTools.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace ombrel::testing {
 namespace {
@@ -124,6 +131,51 @@ TEST_F(Azid, RefusesBadInputWithATextAndNoOutputFile) {
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
         EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos);
     }
+}
+
+// Stopped while it writes (the job stopped, or the program that started it gone): azid removes
+// its unfinished file and ends as the signal ends a process. The unfinished file, named after
+// azid's process id, is a named pipe made before azid starts, read here, so that azid is caught
+// at work whatever its speed.
+TEST_F(Azid, AStopRequestEndsItWithoutItsUnfinishedFile) {
+    const std::string input = ac3("stop", "stereo", 48000, -20);
+    const std::string output = folder_.path() + "/audio0.wav";
+    const std::string unfinishedPrefix = folder_.path() + "/.audio0.wav.partial-";
+    const std::string program = azid();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // exec keeps this process id, which names the file azid writes.
+        const std::string pipe = unfinishedPrefix + std::to_string(getpid());
+        if (mkfifo(pipe.c_str(), 0600) == 0) {
+            execl(program.c_str(), program.c_str(), "-c", "normal", "-g12db", input.c_str(),
+                  output.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    const std::string unfinished = unfinishedPrefix + std::to_string(child);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(unfinished) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int reader = open(unfinished.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0) << "azid's unfinished file never came";
+    char bytes[1024];
+    std::size_t read = 0;
+    while (read < sizeof bytes) {
+        const ssize_t count = ::read(reader, bytes + read, sizeof bytes - read);
+        ASSERT_GT(count, 0) << "azid stopped writing before its stop";
+        read += std::size_t(count);
+    }
+    kill(child, SIGTERM);
+    while (::read(reader, bytes, sizeof bytes) > 0) {
+    }
+    close(reader);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 } // namespace

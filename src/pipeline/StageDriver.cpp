@@ -93,13 +93,16 @@ StageDriver::StageDriver(Host host, Environment environment, VdmPreferences pref
     log_.setFormat(environment_.dates);
     log_.setClock(environment_.clock);
 
-    connectComponent(videoExtractProcess_, [this] { onVideoExtractEnded(); });
-    connectComponent(audioExtractProcess_, [this] { onAudioExtractEnded(); });
-    connectComponent(azidProcess_, [this] { onAzidEnded(); });
-    connectComponent(lameProcess_, [this] { onLameEnded(); });
-    connectComponent(firstPassProcess_, [this] { host_.encoding->onFirstPassEnded(*this); });
-    connectComponent(secondPassProcess_, [this] { host_.encoding->onSecondPassEnded(*this); });
-    connectComponent(muxProcess_, [this] { completeJob(); });
+    connectComponent(videoExtractProcess_, [this](int) { onVideoExtractEnded(); });
+    connectComponent(audioExtractProcess_, [this](int) { onAudioExtractEnded(); });
+    connectComponent(azidProcess_, [this](int) { onAzidEnded(); });
+    connectComponent(lameProcess_, [this](int exitCode) {
+        discardFailedConversion(exitCode);
+        onLameEnded();
+    });
+    connectComponent(firstPassProcess_, [this](int) { host_.encoding->onFirstPassEnded(*this); });
+    connectComponent(secondPassProcess_, [this](int) { host_.encoding->onSecondPassEnded(*this); });
+    connectComponent(muxProcess_, [this](int) { completeJob(); });
     for (const Stage stage : allStages) {
         if (writesProgress(stage)) {
             component(stage).setOnOutputLine(
@@ -113,7 +116,8 @@ StageDriver::~StageDriver() {
     preferences_.restorePreviewPanes();
 }
 
-void StageDriver::connectComponent(ProcessComponent& component, std::function<void()> handler) {
+void StageDriver::connectComponent(ProcessComponent& component,
+                                   std::function<void(int exitCode)> handler) {
     component.setOnStartFailed([this](ProcessComponent& sender, const QString& reason) {
         launcher_.deliver(sender, [this, &sender, reason] {
             if (runtime_.aborted) {
@@ -144,10 +148,7 @@ void StageDriver::connectComponent(ProcessComponent& component, std::function<vo
                     endJobForKilledProgram(sender, *signal);
                     return;
                 }
-                if (!runtime_.aborted && !jobEnded_ && &sender == &lameProcess_ && exitCode != 0) {
-                    discardFailedConversion(exitCode);
-                }
-                handler();
+                handler(exitCode);
             });
         });
 }
@@ -698,9 +699,9 @@ void StageDriver::endJobUntouched(JobFailure failure, const QString& reason) {
 }
 
 bool StageDriver::claimWorkingFolder(const QString& temp, const QString& output) {
-    WorkingFolderClaim::Outcome outcome{};
-    workingFolderClaim_ = WorkingFolderClaim::take(temp, &outcome);
-    if (outcome != WorkingFolderClaim::Outcome::HeldElsewhere) {
+    bool heldElsewhere = false;
+    workingFolderClaim_ = WorkingFolderClaim::take(temp, &heldElsewhere);
+    if (!heldElsewhere) {
         return true;
     }
     endJobUntouched(JobFailure::OutputInUse,
@@ -732,6 +733,9 @@ void StageDriver::endJobForKilledProgram(ProcessComponent& process, int signal) 
 }
 
 void StageDriver::discardFailedConversion(int exitCode) {
+    if (exitCode == 0 || runtime_.aborted || jobEnded_) {
+        return;
+    }
     selectStream(runtime_.convertCount);
     const QString mp3 = inWorkingFolder(QStringLiteral("sound") + runtime_.currentAudioIndex +
                                         QStringLiteral(".mp3"));

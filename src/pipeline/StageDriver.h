@@ -185,12 +185,13 @@ public:
     void startAudioTool(Stage stage, const ToolCommand& command, const QString& message);
 
 private:
-    void connectComponent(ProcessComponent& component, std::function<void()> handler);
+    void connectComponent(ProcessComponent& component, std::function<void(int exitCode)> handler);
     // A stage's program ended by `signal` (killed, or over a file-size limit): what it wrote is
     // unfinished, so the job ends "failed" at once, and the log says which program and stage.
     void endJobForKilledProgram(ProcessComponent& process, int signal);
     // lame that ends with an error (a full disk, say) leaves the MP3 it was writing cut short,
     // and the conversion is judged by that file: it goes, so that the cut sound is never muxed.
+    // Nothing happens for a run that succeeded or a job already stopped or ended.
     void discardFailedConversion(int exitCode);
     void selectStream(int number);
     void startVideoExtraction();

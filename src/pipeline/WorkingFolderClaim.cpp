@@ -9,8 +9,8 @@
 namespace ombrel {
 
 std::unique_ptr<WorkingFolderClaim> WorkingFolderClaim::take(const QString& folder,
-                                                             Outcome* outcome) {
-    *outcome = Outcome::NotClaimed;
+                                                             bool* heldElsewhere) {
+    *heldElsewhere = false;
     // Close-on-exec: a stage's program must not keep the hold alive after this run has gone.
     const int descriptor =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -20,12 +20,9 @@ std::unique_ptr<WorkingFolderClaim> WorkingFolderClaim::take(const QString& fold
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(descriptor);
-        if (error == EWOULDBLOCK) {
-            *outcome = Outcome::HeldElsewhere;
-        }
+        *heldElsewhere = error == EWOULDBLOCK;
         return nullptr;
     }
-    *outcome = Outcome::Claimed;
     return std::unique_ptr<WorkingFolderClaim>(new WorkingFolderClaim(descriptor));
 }
 

@@ -12,17 +12,10 @@ namespace ombrel {
 // that the system drops with the process, so a run that was killed leaves no stale hold behind.
 class WorkingFolderClaim {
 public:
-    enum class Outcome {
-        Claimed,
-        // Another run holds the folder: its job is running.
-        HeldElsewhere,
-        // The folder could not be opened or locked here (missing, or a file system without
-        // locks): nothing is held and nothing is known of other runs.
-        NotClaimed,
-    };
-
-    // Takes the hold on `folder`, which must exist.
-    static std::unique_ptr<WorkingFolderClaim> take(const QString& folder, Outcome* outcome);
+    // Takes the hold on `folder`, which must exist. Null when another run holds it
+    // (`heldElsewhere` then true), or when the folder cannot be opened or locked here (a file
+    // system without locks): then nothing is known of other runs and the job goes on.
+    static std::unique_ptr<WorkingFolderClaim> take(const QString& folder, bool* heldElsewhere);
 
     ~WorkingFolderClaim();
     WorkingFolderClaim(const WorkingFolderClaim&) = delete;

@@ -3,15 +3,10 @@
 // A clip already in the wanted format passes unchanged. The matrix is "Rec601" or "Rec709"
 // (limited range YUV) or "PC.601" or "PC.709" (full range).
 
+#include "avs/frame/ColourConverter.h"
 #include "avs/frame/FramePool.h"
-#include "avs/frame/Scaler.h"
-#include "avs/frame/YuvToRgb.h"
 #include "avs/functions/SizeArguments.h"
 #include "avs/script/FunctionRegistry.h"
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace ombrel::avs {
 
@@ -21,12 +16,8 @@ class ColourConversionClip : public VideoClip {
 public:
     ColourConversionClip(ClipPtr child, PixelFormat format, bool bt709, bool fullRange)
         : VideoClip(child->video(), child->audio()), child_(std::move(child)),
-          // Every output pixel gets its own interpolated chroma rather than sharing its pair's.
-          scaler_(SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP),
-          pool_(format, video_.width, video_.height), bt709_(bt709), fullRange_(fullRange),
-          direct_(YuvToRgb::converts(child_->video().format, format)) {
+          converter_(bt709, fullRange), pool_(format, video_.width, video_.height) {
         video_.format = format;
-        scaler_.setColourMatrix(bt709, fullRange);
     }
 
     FramePtr frame(int n) override {
@@ -36,25 +27,13 @@ public:
     }
 
     void renderInto(int n, const Image& target) override {
-        const FramePtr picture = child_->frame(n);
-        if (direct_) {
-            yuvToRgb_.convert(picture->image, target, bt709_, fullRange_);
-        } else {
-            scaler_.scale(picture->image, target);
-        }
+        converter_.convert(child_->frame(n)->image, target);
     }
 
 private:
     ClipPtr child_;
-    Scaler scaler_;
+    ColourConverter converter_;
     FramePool pool_;
-    // YUV 4:2:0 to RGB, the conversion of every preview frame and of every job with a logo or text
-    // subtitles, has its own converter: nearly the scaler's pixels (above 50 dB) in about an
-    // eighth of its time.
-    YuvToRgb yuvToRgb_;
-    bool bt709_;
-    bool fullRange_;
-    bool direct_;
 };
 
 constexpr ParamSpec kParams[] = {

@@ -2,10 +2,6 @@
 
 #include "avs/frame/ImageOps.h"
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 
 namespace ombrel::avs {
@@ -67,15 +63,9 @@ void ScriptClip::serve(int n, PixelFormat format, FrameView& view) {
         } else {
             if (!convertedPool_) {
                 convertedPool_ = std::make_unique<FramePool>(format, video.width, video.height);
-                converter_ = std::make_unique<Scaler>(SWS_BICUBIC | SWS_ACCURATE_RND |
-                                                      SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP);
             }
             std::shared_ptr<Frame> converted = convertedPool_->acquire();
-            if (YuvToRgb::converts(picture->image.format, format)) {
-                yuvToRgb_.convert(picture->image, converted->image, false, false);
-            } else {
-                converter_->scale(picture->image, converted->image);
-            }
+            converter_.convert(picture->image, converted->image);
             current_ = std::move(converted);
         }
         currentFrame_ = n;
@@ -115,15 +105,7 @@ void ScriptClip::convertToBgr24(const Image& picture) {
         }
         return;
     }
-    if (YuvToRgb::converts(picture.format, target.format)) {
-        yuvToRgb_.convert(picture, target, false, false);
-        return;
-    }
-    if (!converter_) {
-        converter_ = std::make_unique<Scaler>(SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT |
-                                              SWS_FULL_CHR_H_INP);
-    }
-    converter_->scale(picture, target);
+    converter_.convert(picture, target);
 }
 
 bool ScriptClip::getAudio(std::int64_t start, std::int64_t count, std::int16_t* samples,

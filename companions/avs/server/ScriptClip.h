@@ -2,9 +2,8 @@
 
 #include "avs/api/FrameServer.h"
 #include "avs/clip/Clip.h"
+#include "avs/frame/ColourConverter.h"
 #include "avs/frame/FramePool.h"
-#include "avs/frame/Scaler.h"
-#include "avs/frame/YuvToRgb.h"
 
 #include <memory>
 #include <mutex>
@@ -36,8 +35,7 @@ private:
     int currentFrame_ = -1;
     PixelFormat currentFormat_ = PixelFormat::Native;
     std::unique_ptr<FramePool> convertedPool_;
-    std::unique_ptr<Scaler> converter_;
-    YuvToRgb yuvToRgb_;
+    ColourConverter converter_;
     std::vector<std::uint8_t> bgr24_;
 };
 

@@ -273,6 +273,7 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
     request.logoBitmap =
         options_.logo.isEmpty() ? QString() : QFileInfo(options_.logo).absoluteFilePath();
     request.borders = options_.borders;
+    request.toolChoices = settings_.choices();
     request.options.turbo = options_.turbo;
     request.options.disableBvops = options_.noBvops;
     request.options.deleteTemp = options_.deleteTemp;
@@ -405,7 +406,7 @@ int EncodeRun::run() {
     }
     queue_ = std::make_unique<JobQueue>(messages_, jobsFolder_->path());
     queue_->setShutDownWhenDone(options_.shutdown);
-    JobComposer composer(messages_, settings_, *queue_, NumberFormat::system());
+    JobComposer composer(messages_, *queue_, NumberFormat::system());
     int refused = 0;
     for (const QString& source : options_.sources) {
         refused += composeJob(source, composer) ? 0 : 1;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSize>
 
 namespace ombrel {
 
@@ -53,6 +54,24 @@ bool copyReplacing(const QString& from, const QString& to, QString* error) {
     return true;
 }
 
+LogoValues logoValues(const LogoSetting& setting) {
+    return {setting.x,
+            setting.y,
+            setting.alphaBlend,
+            setting.startSeconds,
+            setting.durationSeconds,
+            setting.fadeIn,
+            setting.fadeOut};
+}
+
+// The frame the picture tools leave, which borders, a logo and styled subtitles are fitted to.
+QSize outputFrame(const CompositionRequest& request) {
+    const int width = int(request.source.width);
+    const int height = int(request.source.height);
+    return {outputFrameSize(Axis::X, request.toolChoices, width, height),
+            outputFrameSize(Axis::Y, request.toolChoices, width, height)};
+}
+
 } // namespace
 
 QString priorityWord(int priorityIndex) {
@@ -60,9 +79,9 @@ QString priorityWord(int priorityIndex) {
         processPriorityAtListPosition(priorityIndex).value_or(ProcessPriority::Idle));
 }
 
-JobComposer::JobComposer(MessagesInfo& messages, ToolSettings& settings, JobQueue& queue,
-                         NumberFormat numbers, CompositionWindow* window)
-    : messages_(messages), settings_(settings), queue_(queue), numbers_(numbers), window_(window) {}
+JobComposer::JobComposer(MessagesInfo& messages, JobQueue& queue, NumberFormat numbers,
+                         CompositionWindow* window)
+    : messages_(messages), queue_(queue), numbers_(numbers), window_(window) {}
 
 bool JobComposer::canAdd(const CompositionRequest& request) {
     return !request.tools.vdmPath.isEmpty() && !request.source.path.isEmpty() &&
@@ -96,7 +115,7 @@ bool JobComposer::checksPass(const CompositionRequest& request, const QString& j
                           QStringLiteral("   "));
         return false;
     }
-    const bool converting = settings_.audioConversionForChecks();
+    const bool converting = request.toolChoices.audioConversion.relaxesSizeChecks();
     const double audioSize = audioSizeMB(request.source);
     if (audioSize != 0 && target <= audioSize && !converting) {
         messages_.warning(messages_.translate(
@@ -125,14 +144,12 @@ bool JobComposer::checksPass(const CompositionRequest& request, const QString& j
                             "large file!\r\nDo you want to continue?")))) {
         return false;
     }
-    const int width =
-        outputFrameSize(Axis::X, settings_, int(request.source.width), int(request.source.height));
-    const int height =
-        outputFrameSize(Axis::Y, settings_, int(request.source.width), int(request.source.height));
-    if (!bordersCheck(request.borders, width, height, messages_)) {
+    const QSize frame = outputFrame(request);
+    if (!bordersCheck(request.borders, frame.width(), frame.height(), messages_)) {
         return false;
     }
-    if (request.logoEnabled && !logoSizeCheck(request.logoBitmap, width, height, messages_)) {
+    if (request.logoEnabled &&
+        !logoSizeCheck(request.logoBitmap, frame.width(), frame.height(), messages_)) {
         return false;
     }
     return true;
@@ -183,10 +200,8 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
     }
     queue_.addWaitingJob(name);
 
-    const int width =
-        outputFrameSize(Axis::X, settings_, int(request.source.width), int(request.source.height));
-    const int height =
-        outputFrameSize(Axis::Y, settings_, int(request.source.width), int(request.source.height));
+    const ToolChoices& choices = request.toolChoices;
+    const QSize frame = outputFrame(request);
 
     JobSettings job;
     bool madeWorkingFolder = false;
@@ -196,12 +211,13 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
         }
         const QString extension = fileExtension(request.subtitlesFile);
         const QString copy = temp + QStringLiteral("/subtitles") + extension;
-        const std::optional<SubtitleStyleSetting> style = settings_.subtitleStyle();
+        const std::optional<SubtitleStyleSetting>& style = choices.subtitleStyle;
         QString error;
-        const bool written = (extension == u".ssa" || extension == u".ass") && style
-                                 ? writeStyledCopy(request.subtitlesFile, style->newStyle,
-                                                   style->oldStyleName, copy, width, height, &error)
-                                 : copyReplacing(request.subtitlesFile, copy, &error);
+        const bool written =
+            (extension == u".ssa" || extension == u".ass") && style
+                ? writeStyledCopy(request.subtitlesFile, style->newStyle, style->oldStyleName, copy,
+                                  frame.width(), frame.height(), &error)
+                : copyReplacing(request.subtitlesFile, copy, &error);
         if (!written) {
             if (madeWorkingFolder) {
                 QDir().rmdir(temp);
@@ -215,7 +231,8 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
 
     if (request.logoEnabled && !request.logoBitmap.isEmpty()) {
         const double fps = numbers_.parse(request.fps).value_or(0);
-        job.logo = logoCall(request.logoBitmap, fps, settings_.registry());
+        job.logo = choices.logo ? logoCall(request.logoBitmap, fps, logoValues(*choices.logo))
+                                : defaultLogoCall(request.logoBitmap, fps);
     }
 
     job.VDM_path = request.tools.vdmPath;
@@ -238,10 +255,10 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
     job.frames = request.source.totalFrames;
     job.source_width = int(request.source.width);
     job.source_height = int(request.source.height);
-    if (const std::optional<ResizeSetting> resize = settings_.resizing()) {
+    if (const std::optional<ResizeSetting>& resize = choices.resize) {
         job.resize = JobSettings::Resize{resize->width, resize->height};
     }
-    if (const std::optional<CropSetting> crop = settings_.cropping()) {
+    if (const std::optional<CropSetting>& crop = choices.crop) {
         job.crop = JobSettings::Crop{crop->width, crop->height, crop->left,
                                      crop->top,   crop->right,  crop->bottom};
     }
@@ -253,7 +270,7 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
     job.del_temp = request.options.deleteTemp;
     job.disable_bvops = request.options.disableBvops;
     job.priority = priorityWord(request.options.priorityIndex);
-    if (const std::optional<AudioConversionSetting> audio = settings_.audioConversion()) {
+    if (const std::optional<AudioConversionSetting> audio = choices.audioConversion.forJobFile()) {
         job.audioConversion = JobSettings::AudioConversion{audio->mode, audio->bitrate};
     }
     job.edit_avs = request.options.editAvs;
@@ -272,11 +289,8 @@ CompositionResult JobComposer::addJob(const CompositionRequest& request) {
     }
 
     queue_.jobFileWritten();
-    if (request.resetsSettings) {
-        settings_.resetSettings();
-        if (window_) {
-            window_->resetControls();
-        }
+    if (request.resetsSettings && window_) {
+        window_->resetSettings();
     }
     result.outcome = CompositionResult::Outcome::Added;
     return result;

@@ -35,8 +35,9 @@ struct JobOptions {
 // shows.
 QString priorityWord(int priorityIndex);
 
-// Everything "Add to queue" reads from the main window; the tool windows' settings come from the
-// registry (ToolSettings).
+// Everything a job is composed from: the main window's fields and every tool window's choice.
+// Composition reads nothing else; the window takes the tool choices from the stored settings, the
+// command line from its options.
 struct CompositionRequest {
     ApplicationTools tools;
     SourceProperties source;
@@ -49,8 +50,9 @@ struct CompositionRequest {
     bool logoEnabled = false;
     QString logoBitmap;
     bool borders = false;
+    ToolChoices toolChoices;
     JobOptions options;
-    bool resetsSettings = false; // "Each job resets settings"
+    bool resetsSettings = false; // "Each job resets settings": the window resets once it is added
 };
 
 // What the main window does around a composition; the command line does nothing.
@@ -58,8 +60,9 @@ class CompositionWindow {
 public:
     virtual ~CompositionWindow() = default;
     virtual void showQueuePage() {}
-    // The window's part of resetSettings: the controls of the job just added cleared.
-    virtual void resetControls() {}
+    // "Each job resets settings", once the job is added: the stored tool choices and the controls
+    // of the job just added cleared.
+    virtual void resetSettings() {}
 };
 
 struct CompositionResult {
@@ -80,7 +83,7 @@ struct CompositionResult {
 // copy and a working folder made for it are removed again and the error is shown.
 class JobComposer {
 public:
-    JobComposer(MessagesInfo& messages, ToolSettings& settings, JobQueue& queue,
+    JobComposer(MessagesInfo& messages, JobQueue& queue,
                 NumberFormat numbers = NumberFormat::system(), CompositionWindow* window = nullptr);
 
     // "Add to queue" is possible only with a VirtualDubMod, a source and an output.
@@ -94,7 +97,6 @@ private:
     void failAfterRowAdded(const QString& jobName, const QString& text, const QString& reason);
 
     MessagesInfo& messages_;
-    ToolSettings& settings_;
     JobQueue& queue_;
     NumberFormat numbers_;
     CompositionWindow* window_;

@@ -41,6 +41,15 @@ int integer(const Registry& registry, const QString& key, const char* name) {
     return static_cast<int>(registry.readInteger(key, QString::fromLatin1(name), 0));
 }
 
+// A value that is there as text; one of another type reads as empty text.
+std::optional<QString> storedText(const Registry& registry, const QString& key, const char* name) {
+    const QString valueName = QString::fromLatin1(name);
+    if (!registry.valueExists(key, valueName)) {
+        return std::nullopt;
+    }
+    return registry.readString(key, valueName, QString());
+}
+
 } // namespace
 
 std::optional<ResizeSetting> ToolSettings::resizing() const {
@@ -88,16 +97,25 @@ std::optional<SubtitleStyleSetting> ToolSettings::subtitleStyle() const {
 }
 
 std::optional<AudioConversionSetting> ToolSettings::audioConversion() const {
-    if (!registry_.valueExists(audioKeyPath, QStringLiteral("Encoding mode"))) {
-        return std::nullopt;
-    }
-    return AudioConversionSetting{
-        registry_.readString(audioKeyPath, QStringLiteral("Encoding mode"), QString()),
-        registry_.readString(audioKeyPath, QStringLiteral("Encoding bitrate"), QString())};
+    return audioConversionChoice().forJobFile();
 }
 
-bool ToolSettings::audioConversionForChecks() const {
-    return registry_.valueExists(audioKeyPath, QStringLiteral("Encoding bitrate"));
+AudioConversionChoice ToolSettings::audioConversionChoice() const {
+    return {storedText(registry_, audioKeyPath, "Encoding mode"),
+            storedText(registry_, audioKeyPath, "Encoding bitrate")};
+}
+
+ToolChoices ToolSettings::choices() const {
+    return {cropping(), resizing(), logo(), subtitleStyle(), audioConversionChoice()};
+}
+
+std::optional<CropSetting> cropSetting(int left, int top, int right, int bottom, int frameWidth,
+                                       int frameHeight) {
+    if (left == 0 && top == 0 && right == 0 && bottom == 0) {
+        return std::nullopt;
+    }
+    return CropSetting{
+        left, top, right, bottom, frameWidth - left - right, frameHeight - top - bottom};
 }
 
 bool ToolSettings::storeResizing(const ResizeSetting& setting) {
@@ -107,16 +125,17 @@ bool ToolSettings::storeResizing(const ResizeSetting& setting) {
 
 bool ToolSettings::storeCropping(int left, int top, int right, int bottom, int frameWidth,
                                  int frameHeight) {
-    if (left == 0 && top == 0 && right == 0 && bottom == 0) {
+    const std::optional<CropSetting> crop =
+        cropSetting(left, top, right, bottom, frameWidth, frameHeight);
+    if (!crop) {
         return forgetCropping();
     }
-    return registry_.writeValues(croppingKeyPath,
-                                 Values{{"CropLeft", number(left)},
-                                        {"CropTop", number(top)},
-                                        {"CropRight", number(right)},
-                                        {"CropBottom", number(bottom)},
-                                        {"CropWidth", number(frameWidth - left - right)},
-                                        {"CropHeight", number(frameHeight - top - bottom)}});
+    return registry_.writeValues(croppingKeyPath, Values{{"CropLeft", number(crop->left)},
+                                                         {"CropTop", number(crop->top)},
+                                                         {"CropRight", number(crop->right)},
+                                                         {"CropBottom", number(crop->bottom)},
+                                                         {"CropWidth", number(crop->width)},
+                                                         {"CropHeight", number(crop->height)}});
 }
 
 bool ToolSettings::storeLogo(const LogoSetting& setting) {
@@ -175,23 +194,23 @@ bool ToolSettings::resetSettings() {
     return forgetLogo() && style && source;
 }
 
-int outputFrameSize(Axis axis, const ToolSettings& settings, int sourceWidth, int sourceHeight) {
-    if (const std::optional<ResizeSetting> resize = settings.resizing()) {
+int outputFrameSize(Axis axis, const ToolChoices& choices, int sourceWidth, int sourceHeight) {
+    if (const std::optional<ResizeSetting>& resize = choices.resize) {
         return axis == Axis::X ? resize->width : resize->height;
     }
-    if (const std::optional<CropSetting> crop = settings.cropping()) {
+    if (const std::optional<CropSetting>& crop = choices.crop) {
         return axis == Axis::X ? crop->width : crop->height;
     }
     return axis == Axis::X ? sourceWidth : sourceHeight;
 }
 
-int outputFrameSize(const QString& axis, const ToolSettings& settings, int sourceWidth,
+int outputFrameSize(const QString& axis, const ToolChoices& choices, int sourceWidth,
                     int sourceHeight) {
     if (axis == u"x") {
-        return outputFrameSize(Axis::X, settings, sourceWidth, sourceHeight);
+        return outputFrameSize(Axis::X, choices, sourceWidth, sourceHeight);
     }
     if (axis == u"y") {
-        return outputFrameSize(Axis::Y, settings, sourceWidth, sourceHeight);
+        return outputFrameSize(Axis::Y, choices, sourceWidth, sourceHeight);
     }
     return 0;
 }

@@ -54,6 +54,41 @@ struct AudioConversionSetting {
     bool operator==(const AudioConversionSetting&) const = default;
 };
 
+// MP3 conversion as the audio window stores it: "Encoding mode" and "Encoding bitrate", written
+// and deleted together. Each value still decides its own part, so that a store left with one of
+// the two composes as it always has: the mode the job file's conversion, the bitrate the size
+// checks.
+struct AudioConversionChoice {
+    std::optional<QString> mode;
+    std::optional<QString> bitrate;
+
+    static AudioConversionChoice of(const AudioConversionSetting& setting) {
+        return {setting.mode, setting.bitrate};
+    }
+    // The job file's conversion; a missing bitrate is written empty.
+    std::optional<AudioConversionSetting> forJobFile() const {
+        return mode ? std::optional(AudioConversionSetting{*mode, bitrate.value_or(QString())})
+                    : std::nullopt;
+    }
+    // Converted sound no longer counts against the target size.
+    bool relaxesSizeChecks() const { return bitrate.has_value(); }
+    bool operator==(const AudioConversionChoice&) const = default;
+};
+
+// The tool windows' choices that a job is composed with; none of them set is the source as it is.
+struct ToolChoices {
+    std::optional<CropSetting> crop;
+    std::optional<ResizeSetting> resize;
+    std::optional<LogoSetting> logo;                   // none: the logo's starting values
+    std::optional<SubtitleStyleSetting> subtitleStyle; // none: the subtitle file's own styles
+    AudioConversionChoice audioConversion;
+    bool operator==(const ToolChoices&) const = default;
+};
+
+// The crop of a frameWidth × frameHeight picture by these margins; all four 0 is no crop.
+std::optional<CropSetting> cropSetting(int left, int top, int right, int bottom, int frameWidth,
+                                       int frameHeight);
+
 class ToolSettings {
 public:
     explicit ToolSettings(Registry& registry) : registry_(registry) {}
@@ -63,9 +98,9 @@ public:
     std::optional<LogoSetting> logo() const;
     std::optional<SubtitleStyleSetting> subtitleStyle() const;
     std::optional<AudioConversionSetting> audioConversion() const;
-    // The composition checks know audio conversion by "Encoding bitrate", the job file by
-    // "Encoding mode"; the audio window writes both together.
-    bool audioConversionForChecks() const;
+    AudioConversionChoice audioConversionChoice() const;
+    // Every group at once, as "Add to queue" takes them.
+    ToolChoices choices() const;
 
     // Writing as the tool windows do. Each returns false when the registry cannot be written.
     bool storeResizing(const ResizeSetting& setting);
@@ -86,8 +121,6 @@ public:
     // The registry part of resetSettings: every group but none of the main settings.
     bool resetSettings();
 
-    Registry& registry() { return registry_; }
-
 private:
     Registry& registry_;
 };
@@ -95,9 +128,9 @@ private:
 enum class Axis { X, Y };
 
 // The output frame size: the resize when set, else the crop, else the source's frame.
-int outputFrameSize(Axis axis, const ToolSettings& settings, int sourceWidth, int sourceHeight);
+int outputFrameSize(Axis axis, const ToolChoices& choices, int sourceWidth, int sourceHeight);
 // The axis as the windows ask for it: "x", "y", anything else gives 0.
-int outputFrameSize(const QString& axis, const ToolSettings& settings, int sourceWidth,
+int outputFrameSize(const QString& axis, const ToolChoices& choices, int sourceWidth,
                     int sourceHeight);
 
 } // namespace ombrel

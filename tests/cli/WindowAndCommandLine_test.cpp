@@ -67,8 +67,9 @@ public:
         request.sourceEncoder = properties.codecName;
         request.outputPath = output;
         request.targetSizeText = sizeMegabytes;
+        request.toolChoices = tools_.choices();
         request.options.deleteTemp = true;
-        JobComposer composer(messages_, tools_, queue_, NumberFormat::system());
+        JobComposer composer(messages_, queue_, NumberFormat::system());
         return composer.addJob(request).outcome == CompositionResult::Outcome::Added;
     }
 

@@ -1,7 +1,6 @@
 #include "faults/FaultBench.h"
 #include "jobs/JobComposer.h"
 #include "jobs/JobQueue.h"
-#include "registry/Registry.h"
 
 namespace ombrel::faults {
 namespace {
@@ -61,11 +60,8 @@ TEST_P(ReadOnlyJobsFolder, RefusesTheJobAndLeavesNothing) {
     const QMap<QString, QByteArray> before = folderSnapshot(films());
 
     ScriptedMessages messages;
-    Registry registry(RegistryRoot::CurrentUser,
-                      root.filePath(QStringLiteral("config/HKEY_CURRENT_USER.reg")));
-    ToolSettings settings(registry);
     JobQueue queue(messages, data + QStringLiteral("/Jobs"));
-    JobComposer composer(messages, settings, queue, NumberFormat::c());
+    JobComposer composer(messages, queue, NumberFormat::c());
     const CompositionResult result = composer.addJob(request);
 
     EXPECT_EQ(result.outcome, CompositionResult::Outcome::Failed);

@@ -3,7 +3,6 @@
 #include "jobs/JobFile.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
-#include "registry/Registry.h"
 #include "subtitles/SubtitleText.h"
 #include "support/ScriptedMessages.h"
 
@@ -43,7 +42,7 @@ AudioStreamProperties audioStream(const QString& format, double sizeMB) {
 
 struct RecordingWindow : CompositionWindow {
     void showQueuePage() override { ++queuePageShown; }
-    void resetControls() override { ++resets; }
+    void resetSettings() override { ++resets; }
     int queuePageShown = 0;
     int resets = 0;
 };
@@ -79,7 +78,7 @@ protected:
 
     CompositionResult add(QList<MessageAnswer> answers = {}) {
         messages = ScriptedMessages(std::move(answers));
-        JobComposer composer(messages, settings, queue, NumberFormat::c(), &window);
+        JobComposer composer(messages, queue, NumberFormat::c(), &window);
         return composer.addJob(request);
     }
 
@@ -95,8 +94,6 @@ protected:
     QStringList jobFiles() const { return QDir(jobsFolder()).entryList(QDir::Files); }
 
     QTemporaryDir dir;
-    Registry registry{RegistryRoot::CurrentUser, dir.filePath("HKEY_CURRENT_USER.reg")};
-    ToolSettings settings{registry};
     ScriptedMessages messages;
     JobQueue queue{messages, dir.filePath("Jobs")};
     RecordingWindow window;
@@ -108,41 +105,57 @@ using Outcome = CompositionResult::Outcome;
 TEST_F(Composition, AsksAndRefusesByTheSizesInOrder) {
     struct Case {
         const char* name;
-        std::function<void(CompositionRequest&, ToolSettings&)> setUp;
+        std::function<void(CompositionRequest&)> setUp;
         QStringList expectedTexts; // each question is answered No
         Outcome outcome;
     };
     const Case cases[] = {
         {"700 of 1,500 MB asks (700 <= 750)",
-         [](CompositionRequest& r, ToolSettings&) { r.targetSizeText = "700"; },
+         [](CompositionRequest& r) { r.targetSizeText = "700"; },
          {step6Text},
          Outcome::Refused},
-        {"751 of 1,500 MB goes on", [](CompositionRequest&, ToolSettings&) {}, {}, Outcome::Added},
+        {"751 of 1,500 MB goes on", [](CompositionRequest&) {}, {}, Outcome::Added},
         {"3000 of 1,500 MB asks",
-         [](CompositionRequest& r, ToolSettings&) { r.targetSizeText = "3000"; },
+         [](CompositionRequest& r) { r.targetSizeText = "3000"; },
          {step7Text},
          Outcome::Refused},
         {"2999 of 1,500 MB goes on",
-         [](CompositionRequest& r, ToolSettings&) { r.targetSizeText = "2999"; },
+         [](CompositionRequest& r) { r.targetSizeText = "2999"; },
          {},
          Outcome::Added},
         {"audio of 60 MB at 60 is refused",
-         [](CompositionRequest& r, ToolSettings&) {
+         [](CompositionRequest& r) {
              r.source.firstAudio = audioStream("ac3", 60);
              r.targetSizeText = "60";
          },
          {step5Text},
          Outcome::Refused},
         {"audio of 60 MB at 60 with conversion passes steps 5 and 6",
-         [](CompositionRequest& r, ToolSettings& s) {
+         [](CompositionRequest& r) {
              r.source.firstAudio = audioStream("ac3", 60);
              r.targetSizeText = "60";
-             s.storeAudioConversion({"ABR", "128"});
+             r.toolChoices.audioConversion = AudioConversionChoice::of({"ABR", "128"});
+         },
+         {},
+         Outcome::Added},
+        {"a conversion known by its mode alone leaves the audio counted",
+         [](CompositionRequest& r) {
+             r.source.firstAudio = audioStream("ac3", 60);
+             r.targetSizeText = "60";
+             r.toolChoices.audioConversion.mode = "ABR";
+         },
+         {step5Text},
+         Outcome::Refused},
+        {"a conversion known by its bitrate alone passes the checks",
+         [](CompositionRequest& r) {
+             r.source.firstAudio = audioStream("ac3", 60);
+             r.targetSizeText = "60";
+             r.toolChoices.audioConversion.bitrate = "128";
          },
          {},
          Outcome::Added},
         {"two streams of 30 MB at 50 are refused",
-         [](CompositionRequest& r, ToolSettings&) {
+         [](CompositionRequest& r) {
              r.source.firstAudio = audioStream("mp3", 30);
              r.source.secondAudio = audioStream("mp3", 30);
              r.source.fileSize = 90 * MB;
@@ -151,7 +164,7 @@ TEST_F(Composition, AsksAndRefusesByTheSizesInOrder) {
          {step5Text},
          Outcome::Refused},
         {"then one stream of 30 MB at 50 counts only that stream",
-         [](CompositionRequest& r, ToolSettings&) {
+         [](CompositionRequest& r) {
              r.source.firstAudio = audioStream("mp3", 30);
              r.source.fileSize = 90 * MB;
              r.targetSizeText = "50";
@@ -159,28 +172,28 @@ TEST_F(Composition, AsksAndRefusesByTheSizesInOrder) {
          {},
          Outcome::Added},
         {"no target size",
-         [](CompositionRequest& r, ToolSettings&) { r.targetSizeText = "0"; },
+         [](CompositionRequest& r) { r.targetSizeText = "0"; },
          {"First you have to set the desired AVI size.   "},
          Outcome::Refused},
         {"an empty target size",
-         [](CompositionRequest& r, ToolSettings&) { r.targetSizeText = ""; },
+         [](CompositionRequest& r) { r.targetSizeText = ""; },
          {"First you have to set the desired AVI size.   "},
          Outcome::Refused},
         {"640 x 496 with borders asks",
-         [](CompositionRequest& r, ToolSettings&) {
+         [](CompositionRequest& r) {
              r.source.height = 496;
              r.borders = true;
          },
          {bordersText},
          Outcome::Refused},
         {"640 x 480 with borders goes on",
-         [](CompositionRequest& r, ToolSettings&) { r.borders = true; },
+         [](CompositionRequest& r) { r.borders = true; },
          {},
          Outcome::Added},
         {"borders judged on the resized frame",
-         [](CompositionRequest& r, ToolSettings& s) {
+         [](CompositionRequest& r) {
              r.borders = true;
-             s.storeResizing({720, 576});
+             r.toolChoices.resize = ResizeSetting{720, 576};
          },
          {bordersText},
          Outcome::Refused},
@@ -188,8 +201,7 @@ TEST_F(Composition, AsksAndRefusesByTheSizesInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        settings.resetSettings();
-        c.setUp(request, settings);
+        c.setUp(request);
         request.outputPath = dir.filePath(QString("out/%1.avi").arg(queue.rowCount()));
         const int rowsBefore = queue.rowCount();
         const CompositionResult result = add();
@@ -253,7 +265,7 @@ TEST_F(Composition, RefusesALogoAsWideAsTheFrame) {
     EXPECT_EQ(askedTexts(), QStringList({logoTooLargeText}));
 
     // Cropped to 600 wide, a 600-pixel logo is still too large; 599 fits.
-    settings.storeCropping(20, 0, 20, 0, 640, 480);
+    request.toolChoices.crop = cropSetting(20, 0, 20, 0, 640, 480);
     test::writeBitmap(request.logoBitmap, 600, 40);
     EXPECT_EQ(add().outcome, Outcome::Refused);
     test::writeBitmap(request.logoBitmap, 599, 40);
@@ -268,10 +280,9 @@ TEST_F(Composition, WritesEveryChoiceIntoTheJobFile) {
     test::writeBitmap(request.logoBitmap, 64, 32);
     ASSERT_NO_FATAL_FAILURE(useSubRipSubtitles());
     request.options = {true, true, true, true, false, true, 2};
-    settings.storeCropping(8, 0, 8, 0, 640, 480);
-    settings.storeResizing({512, 384});
-    settings.storeLogo({10, 20, 2, 4, 100, 5, 6});
-    settings.storeAudioConversion({"VBR", "160"});
+    request.toolChoices = {cropSetting(8, 0, 8, 0, 640, 480), ResizeSetting{512, 384},
+                           LogoSetting{10, 20, 2, 4, 100, 5, 6}, std::nullopt,
+                           AudioConversionChoice::of({"VBR", "160"})};
 
     const CompositionResult result = add();
     ASSERT_EQ(result.outcome, Outcome::Added);
@@ -352,8 +363,8 @@ TEST_F(Composition, StylesAnSsaOrAssCopyOnlyForTheExactExtensions) {
                           "Format: Layer, Start, End, Style, Text",
                           "Dialogue: 0,0:00:01.00,0:00:02.00,Default,Hello",
                           ""};
-    settings.storeSubtitleStyle({"Style: OMBRL,Tahoma", "Default"});
-    settings.storeResizing({512, 384});
+    request.toolChoices.subtitleStyle = SubtitleStyleSetting{"Style: OMBRL,Tahoma", "Default"};
+    request.toolChoices.resize = ResizeSetting{512, 384};
     request.subtitlesEnabled = true;
     for (const QString& extension : {QString(".ass"), QString(".ASS")}) {
         SCOPED_TRACE(extension.toStdString());
@@ -401,7 +412,7 @@ TEST_F(Composition, ACopyOrWriteErrorLeavesNoRowAndNothingHalfWritten) {
     jobsBlocker.close();
     JobQueue blockedQueue(messages, other.filePath("Jobs"));
     messages = ScriptedMessages();
-    JobComposer composer(messages, settings, blockedQueue, NumberFormat::c());
+    JobComposer composer(messages, blockedQueue, NumberFormat::c());
     EXPECT_EQ(composer.addJob(request).outcome, Outcome::Failed);
     ASSERT_EQ(messages.asked().size(), 1);
     EXPECT_TRUE(messages.asked()[0].text.startsWith("Unable to write the job file:\r\n"));
@@ -462,20 +473,20 @@ TEST_F(Composition, RefusesAnOutputThatIsTheSourceByAnotherPath) {
     }
 }
 
-TEST_F(Composition, ResetsTheToolSettingsAfterTheJobWhenAsked) {
-    settings.storeCropping(8, 0, 8, 0, 640, 480);
-    settings.storeAudioConversion({"CBR", "192"});
+TEST_F(Composition, AsksTheWindowToResetOnlyOnceTheJobIsWrittenAndWhenAsked) {
     ASSERT_EQ(add().outcome, Outcome::Added);
-    EXPECT_TRUE(settings.cropping());
     EXPECT_EQ(window.resets, 0);
 
     request.resetsSettings = true;
     request.outputPath = dir.filePath("out/second.avi");
     ASSERT_EQ(add().outcome, Outcome::Added);
-    EXPECT_FALSE(settings.cropping());
-    EXPECT_FALSE(settings.audioConversion());
     EXPECT_EQ(window.resets, 1);
-    EXPECT_TRUE(readJobFileLines(dir.filePath("Jobs/second.job")).contains("crop_width=624"));
+
+    // A refused job leaves the window as it is.
+    request.targetSizeText = "0";
+    request.outputPath = dir.filePath("out/third.avi");
+    EXPECT_EQ(add().outcome, Outcome::Refused);
+    EXPECT_EQ(window.resets, 1);
 }
 
 TEST_F(Composition, NeedsVirtualDubModSourceAndOutput) {

@@ -9,6 +9,7 @@
 #include "jobs/OutputChoice.h"
 #include "jobs/SettingsKeys.h"
 #include "jobs/TargetSizeField.h"
+#include "jobs/ToolSettings.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
 #include "registry/Registry.h"
@@ -194,6 +195,7 @@ CompositionRequest OutputController::request() const {
     request.logoEnabled = checked(context_, controls::logoCheckBox);
     request.logoBitmap = context_.control<QLineEdit>(controls::logoPathField)->text();
     request.borders = checked(context_, controls::bordersCheckBox);
+    request.toolChoices = ToolSettings(context_.settings()).choices();
     request.options.turbo = checked(context_, controls::turboModeCheckBox);
     request.options.xvidStatus = checked(context_, controls::showXvidStatusCheckBox);
     request.options.disableBvops = checked(context_, controls::disableBVopsCheckBox);
@@ -210,9 +212,7 @@ CompositionResult OutputController::addToQueue() {
     if (!context_.addToQueueAllowed()) {
         return {};
     }
-    ToolSettings settings(context_.settings());
-    JobComposer composer(context_.messages(), settings, context_.queue(), NumberFormat::system(),
-                         this);
+    JobComposer composer(context_.messages(), context_.queue(), NumberFormat::system(), this);
     return composer.addJob(request());
 }
 
@@ -220,7 +220,8 @@ void OutputController::showQueuePage() {
     context_.control<QTabWidget>(controls::jobsPages)->setCurrentIndex(queuePageIndex);
 }
 
-void OutputController::resetControls() {
+void OutputController::resetSettings() {
+    ToolSettings(context_.settings()).resetSettings();
     // The source's area empties the Data panel and disables what needs a source.
     context_.clearSource();
     context_.setOutputPath(QString());

@@ -26,12 +26,12 @@ public:
     void chooseOutput();
     // "Add to queue": the job composed from the window's controls.
     CompositionResult addToQueue();
-    // What "Add to queue" reads from the window.
+    // What "Add to queue" reads from the window and the stored tool choices.
     CompositionRequest request() const;
 
     // CompositionWindow
     void showQueuePage() override;
-    void resetControls() override;
+    void resetSettings() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

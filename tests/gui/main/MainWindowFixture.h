@@ -78,10 +78,10 @@ protected:
     CompositionResult composeJob(const QString& outputPath, const QString& targetSize,
                                  bool editScript = false) {
         WindowContext& context = window().context();
-        ToolSettings tools(context.settings());
         ScriptedMessages composing({}, MessageAnswer::Yes);
-        JobComposer composer(composing, tools, context.queue());
+        JobComposer composer(composing, context.queue());
         CompositionRequest request;
+        request.toolChoices = ToolSettings(context.settings()).choices();
         request.tools.vdmPath = context.tools().virtualDubMod.path;
         request.tools.vdmVersion = context.tools().virtualDubMod.version;
         request.source = context.source().properties();

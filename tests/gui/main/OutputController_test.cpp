@@ -2,6 +2,7 @@
 
 #include "gui/main/OutputController.h"
 #include "jobs/JobComposer.h"
+#include "jobs/JobFile.h"
 #include "jobs/JobQueue.h"
 #include "jobs/ToolSettings.h"
 #include "platform/Folders.h"
@@ -313,8 +314,7 @@ TEST_F(OutputControllerTest, AddToQueueWritesTheJobFileTheCommandLineWrites) {
     byHand.options.priorityIndex = 2;
     ScriptedMessages yes({}, MessageAnswer::Yes);
     JobQueue handQueue(yes, path("hand jobs"));
-    ToolSettings settings(context.settings());
-    const CompositionResult composed = JobComposer(yes, settings, handQueue).addJob(byHand);
+    const CompositionResult composed = JobComposer(yes, handQueue).addJob(byHand);
     ASSERT_EQ(composed.outcome, CompositionResult::Outcome::Added);
 
     control<QTabWidget>(controls::jobsPages)->setCurrentIndex(0);
@@ -348,9 +348,19 @@ TEST_F(OutputControllerTest, EachJobResetsSettingsClearsTheControls) {
     control<QCheckBox>(controls::bordersCheckBox)->setChecked(true);
     control<QComboBox>(controls::priorityList)->setCurrentIndex(3);
     control<QCheckBox>(controls::jobResetsSettingsCheckBox)->setChecked(true);
+    ToolSettings stored(window().context().settings());
+    ASSERT_TRUE(stored.storeCropping(8, 0, 8, 0, 320, 240));
+    ASSERT_TRUE(stored.storeAudioConversion({"CBR", "192"}));
 
     control<QPushButton>(controls::addToQueueButton)->click();
     ASSERT_EQ(window().context().queue().jobCount(), 1);
+
+    // The job keeps the tool choices it was composed with; the window forgets them.
+    const QStringList job =
+        readJobFileLines(QDir(window().context().queue().jobsFolder()).filePath("reset.job"));
+    EXPECT_TRUE(job.contains("crop_left=8"));
+    EXPECT_TRUE(job.contains("mp3_enc_bitrate=192"));
+    EXPECT_EQ(stored.choices(), ToolChoices());
 
     for (const char* name : jobOptionBoxes) {
         EXPECT_FALSE(control<QCheckBox>(name)->isChecked()) << name;

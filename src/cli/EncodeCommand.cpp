@@ -1,6 +1,7 @@
 #include "cli/EncodeCommand.h"
 
 #include "cli/CommandLinePaths.h"
+#include "cli/EncodeChoices.h"
 #include "cli/EncodeOptions.h"
 #include "cli/InterruptNotifier.h"
 #include "cli/TerminalMessages.h"
@@ -9,7 +10,6 @@
 #include "jobs/JobPaths.h"
 #include "jobs/JobQueue.h"
 #include "jobs/OutputChoice.h"
-#include "picture/Mod4Fix.h"
 #include "pipeline/JobCompletion.h"
 #include "pipeline/JobLog.h"
 #include "pipeline/JobPipeline.h"
@@ -44,7 +44,9 @@ void printHelp(QTextStream& out) {
            "  --output FILE         the output file, \".avi\" added to any other ending (one\n"
            "                        source only; default: the source's name with _new.avi,\n"
            "                        beside it)\n"
-           "  --crop L,T,R,B        margins to cut off, even numbers from 0 to 150\n"
+           "  --crop L,T,R,B        margins to cut off, even numbers from 0 to "
+        << kCropMaximum
+        << "\n"
            "  --resize WxH          output frame size (width a multiple of 4, height even)\n"
            "  --borders             black borders above and below, to 4:3\n"
            "  --logo BMP            a logo bitmap, shown for the first ten seconds\n"
@@ -66,22 +68,6 @@ struct TerminalNotices : PipelineNotices {
     std::function<void(const QString&)> show;
     void showNotice(const QString& text) override { show(text); }
 };
-
-// The size of the resizing tool's frame: the source after the crop and its correction to a width
-// that is a multiple of 4 and an even height.
-ResizeSetting resizeToolFrame(const SourceProperties& source,
-                              const std::optional<CropMargins>& crop) {
-    if (!crop) {
-        return {int(source.width), int(source.height)};
-    }
-    const int a = int(source.width) - crop->left - crop->right;
-    const int b = int(source.height) - crop->top - crop->bottom;
-    const std::optional<QSize> fixed = mod4FixedSize(a, b);
-    if (!fixed) {
-        return {a, b};
-    }
-    return {fixed->width(), fixed->height()};
-}
 
 // The name the progress bar gives a stage of the runner.
 QString progressStageName(Stage stage) {
@@ -116,7 +102,7 @@ public:
 private:
     bool prepareTools();
     bool composeJob(const QString& sourcePath, JobComposer& composer);
-    bool storeToolSettings(const SourceProperties& source);
+    bool subtitleFileAccepted();
     void refuse(const QString& sourcePath, const QString& reason);
     void say(const QString& line);
     int runQueue();
@@ -133,7 +119,6 @@ private:
     TerminalMessages messages_;
     TerminalProgress progress_;
     Registry registry_{RegistryRoot::CurrentUser};
-    ToolSettings settings_{registry_};
     ApplicationTools tools_;
     std::unique_ptr<QTemporaryDir> jobsFolder_;
     std::unique_ptr<JobQueue> queue_;
@@ -169,53 +154,14 @@ bool EncodeRun::prepareTools() {
     return true;
 }
 
-bool EncodeRun::storeToolSettings(const SourceProperties& source) {
-    // Opening a source forgets the picture and audio choices made for the one before.
-    settings_.forgetSourceChoices();
-    if (options_.crop) {
-        const CropMargins& crop = *options_.crop;
-        if (crop.left + crop.right >= int(source.width) ||
-            crop.top + crop.bottom >= int(source.height)) {
-            refuse(source.path, QStringLiteral("the crop margins leave no picture"));
-            return false;
-        }
-        settings_.storeCropping(crop.left, crop.top, crop.right, crop.bottom, int(source.width),
-                                int(source.height));
+bool EncodeRun::subtitleFileAccepted() {
+    if (options_.subtitles.isEmpty()) {
+        return true;
     }
-    if (options_.resize) {
-        const ResizeSetting frame = resizeToolFrame(source, options_.crop);
-        const ResizeSetting& size = *options_.resize;
-        if (size.width > std::max(720, frame.width) || size.height > std::max(656, frame.height)) {
-            refuse(source.path, QStringLiteral("--resize goes up to 720x656 (or the frame's own "
-                                               "size, %1x%2)")
-                                    .arg(frame.width)
-                                    .arg(frame.height));
-            return false;
-        }
-        if (size != frame) {
-            settings_.storeResizing(size);
-        }
-    }
-    if (options_.mp3) {
-        if (!audioConversionPossible(source)) {
-            refuse(source.path, QStringLiteral("--mp3 converts only sources whose audio streams "
-                                               "are all MP3 or AC3"));
-            return false;
-        }
-        settings_.storeAudioConversion(*options_.mp3);
-    }
-    if (!options_.logo.isEmpty()) {
-        // "Load logo": a new bitmap starts from the logo window's defaults.
-        settings_.forgetLogo();
-    }
-    if (!options_.subtitles.isEmpty()) {
-        // Choosing a subtitle file forgets an edited style.
-        settings_.forgetSubtitleStyle();
-        const SubtitleFileCheck check = checkSubtitleFile(options_.subtitles);
-        if (!check.accepted) {
-            messages_.error(check.refusal);
-            return false;
-        }
+    const SubtitleFileCheck check = checkSubtitleFile(options_.subtitles);
+    if (!check.accepted) {
+        messages_.error(check.refusal);
+        return false;
     }
     return true;
 }
@@ -231,7 +177,12 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
         return false;
     }
     const SourceProperties& source = analysis.properties();
-    if (!storeToolSettings(source)) {
+    const SourceToolChoices choices = toolChoicesFor(options_, source);
+    if (!choices.choices) {
+        refuse(source.path, choices.refusal);
+        return false;
+    }
+    if (!subtitleFileAccepted()) {
         return false;
     }
     QString output = options_.output;
@@ -273,7 +224,7 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
     request.logoBitmap =
         options_.logo.isEmpty() ? QString() : QFileInfo(options_.logo).absoluteFilePath();
     request.borders = options_.borders;
-    request.toolChoices = settings_.choices();
+    request.toolChoices = *choices.choices;
     request.options.turbo = options_.turbo;
     request.options.disableBvops = options_.noBvops;
     request.options.deleteTemp = options_.deleteTemp;

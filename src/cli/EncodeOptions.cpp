@@ -1,5 +1,6 @@
 #include "cli/EncodeOptions.h"
 
+#include "picture/ResizeArrows.h"
 #include "pipeline/AudioCommands.h"
 
 #include <QRegularExpression>
@@ -38,8 +39,9 @@ struct Parser {
         for (int i = 0; i < 4; ++i) {
             bool ok = false;
             margins[i] = parts[i].trimmed().toInt(&ok);
-            if (!ok || margins[i] < 0 || margins[i] > 150 || margins[i] % 2 != 0) {
-                return fail(QStringLiteral("--crop margins are even numbers from 0 to 150"));
+            if (!ok || margins[i] < 0 || margins[i] > kCropMaximum || margins[i] % kCropStep != 0) {
+                return fail(QStringLiteral("--crop margins are even numbers from 0 to %1")
+                                .arg(kCropMaximum));
             }
         }
         options.crop = CropMargins{margins[0], margins[1], margins[2], margins[3]};
@@ -54,9 +56,11 @@ struct Parser {
         }
         const int width = match.captured(1).toInt();
         const int height = match.captured(2).toInt();
-        if (width % 4 != 0 || height % 2 != 0 || width < 272 || height < 110) {
-            return fail(QStringLiteral("--resize takes a width that is a multiple of 4 from 272 "
-                                       "and an even height from 110"));
+        if (width % 4 != 0 || height % 2 != 0 || width < kLeastWidth || height < kLeastHeight) {
+            return fail(QStringLiteral("--resize takes a width that is a multiple of 4 from %1 "
+                                       "and an even height from %2")
+                            .arg(kLeastWidth)
+                            .arg(kLeastHeight));
         }
         options.resize = ResizeSetting{width, height};
         return true;

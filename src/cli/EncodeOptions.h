@@ -2,21 +2,13 @@
 
 #include "jobs/ProcessPriority.h"
 #include "jobs/ToolSettings.h"
+#include "picture/CropArrows.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace ombrel::cli {
-
-// Margins cut off the source picture, in pixels.
-struct CropMargins {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const CropMargins&) const = default;
-};
 
 // What `ombrel-cli encode` was asked to do.
 struct EncodeOptions {
@@ -45,8 +37,9 @@ struct EncodeArguments {
 };
 
 // Reads the command's arguments ("--option value" or "--option=value"; "--" ends the options).
-// Values are checked as the tool windows would allow them: crop margins 0 to 150 in steps of 2,
-// an MP3 bitrate from lame's table, a priority from the list.
+// Values are checked as the tool windows would allow them: crop margins within the cropping tool's
+// range and steps, a size the resizing tool's arrows can reach, an MP3 bitrate from lame's table,
+// a priority from the list.
 EncodeArguments parseEncodeArguments(const QStringList& arguments);
 
 } // namespace ombrel::cli

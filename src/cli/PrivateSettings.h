@@ -14,6 +14,14 @@ namespace ombrel::cli {
 // data folder of their own, so a run never changes what the main window shows and uses next, and
 // never meets the main window's Jobs folder (which the window empties when its queue is).
 //
+// The tool choices travel in the job's request and are never stored; what still needs the copy is
+// what a job writes into the settings as it runs, for the programs it starts to read: the codec's
+// key (its configuration, and each pass's mode, size and statistics file) and VirtualDubMod's
+// preferences (its welcome pages marked as seen, its preview panes hidden for the run). The
+// command also goes through the window's own steps, which keep the output's folder for "Save AVI"
+// and forget a VirtualDubMod path that no longer leads to it. The job files live in the data
+// folder, so that those of a killed run go with its folder.
+//
 // The copy is taken when the object is made, so the user's stored settings (the VirtualDubMod
 // path, the codec's key, ...) are where the run starts from. It lives in a private folder,
 // "<base>/<pid>-XXXXXX" with mode 0700, where <base> is $XDG_RUNTIME_DIR/ombrel-cli, or
@@ -62,8 +70,8 @@ private:
     QString error_;
 };
 
-// Runs a command on its own settings: `encode` writes tool settings and the codec's key as the
-// main window would, but into its own copy.
+// Runs a command on its own settings: `encode` runs jobs, which write the codec's key and
+// VirtualDubMod's preferences as the main window's jobs do, but into its own copy.
 template <int (*run)(CommandContext&)> int runOnPrivateSettings(CommandContext& context) {
     PrivateSettings settings;
     if (!settings.isValid()) {

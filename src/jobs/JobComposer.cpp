@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSize>
 
 namespace ombrel {
@@ -35,20 +36,24 @@ double audioSizeMB(const SourceProperties& source) {
     return size;
 }
 
-// Copies the file unchanged, replacing an older copy only once the new one is complete.
+// Copies the file unchanged, with its permissions and writable by its owner as QFile::copy leaves a
+// copy, replacing an older copy only once the new one is complete; a copy that fails leaves the
+// older one as it was and nothing beside it.
 bool copyReplacing(const QString& from, const QString& to, QString* error) {
-    const QString partial = to + QStringLiteral(".part");
-    QFile::remove(partial);
     QFile source(from);
-    if (!source.copy(partial)) {
+    const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    if (source.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(from, source.errorString());
-        QFile::remove(partial);
         return false;
     }
-    QFile::remove(to);
-    if (!QFile::rename(partial, to)) {
+    QSaveFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() ||
+        !copy.setPermissions(source.permissions() | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("%1: %2").arg(from, copy.errorString());
+        return false;
+    }
+    if (!copy.commit()) {
         *error = QStringLiteral("%1: cannot be written").arg(to);
-        QFile::remove(partial);
         return false;
     }
     return true;

@@ -424,6 +424,51 @@ TEST_F(Composition, ACopyOrWriteErrorLeavesNoRowAndNothingHalfWritten) {
     EXPECT_EQ(add().outcome, Outcome::Added);
 }
 
+TEST_F(Composition, TheSubtitleCopyReplacesAnOlderOneOnlyWhenItIsComplete) {
+    ASSERT_NO_FATAL_FAILURE(useSubRipSubtitles());
+    const QString temp = dir.filePath("out/film_new.avi_Ombrel_temp");
+    const QString copy = temp + "/subtitles.srt";
+    const QByteArray older = "1\r\n00:00:05,000 --> 00:00:06,000\r\nOlder\r\n";
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const auto writeOlderCopy = [&] {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(older);
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    };
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // The source cannot be read: the older copy stays as it was and nothing else is left.
+    ASSERT_NO_FATAL_FAILURE(writeOlderCopy());
+    const QString missing = dir.filePath("gone.srt");
+    request.subtitlesFile = missing;
+    EXPECT_EQ(add().outcome, Outcome::Failed);
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_TRUE(messages.asked()[0].text.startsWith("Unable to copy the subtitle file:\r\n" +
+                                                    missing + ": "))
+        << messages.asked()[0].text.toStdString();
+    EXPECT_EQ(contents(copy), older);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"subtitles.srt"});
+
+    // A readable source replaces it, bytes and permissions (writable by its owner), and leaves
+    // nothing beside it.
+    request.subtitlesFile = dir.filePath("film.srt");
+    ASSERT_TRUE(QFile::setPermissions(request.subtitlesFile, QFile::ReadOwner | QFile::ReadGroup));
+    ASSERT_EQ(add().outcome, Outcome::Added);
+    EXPECT_EQ(contents(copy), contents(request.subtitlesFile));
+    const QFileDevice::Permissions modeBits =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+        QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+        QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(copy).permissions() & modeBits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"subtitles.srt"});
+}
+
 TEST_F(Composition, RefusesPathsThatAJobListOrScriptCannotCarry) {
     struct Case {
         const char* name;

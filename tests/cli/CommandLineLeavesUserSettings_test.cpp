@@ -14,9 +14,10 @@ namespace {
 
 using namespace ombrel::test;
 
-// The settings the main window stored, each of which an encode with the matching option would
-// change or delete if it worked on them: the tool windows' groups, the output folder, the codec's
-// key, VirtualDubMod's preferences and the runner's path.
+// The settings the main window stored: the tool windows' groups, which an encode must neither take
+// its choices from nor change, and the output folder, the codec's key, VirtualDubMod's preferences
+// and the runner's path, which an encode's own steps and its job would change if they worked on
+// them.
 void storeWindowSettings(Registry& user) {
     ToolSettings tools(user);
     ASSERT_TRUE(tools.storeCropping(4, 2, 4, 2, 320, 240));
@@ -105,6 +106,15 @@ TEST(CommandLineLeavesUserSettings,
     EXPECT_EQ(streams[0].toObject().value("height").toInt(), 216);
     EXPECT_EQ(streams[1].toObject().value("codec_name").toString(), "mp3");
     EXPECT_NEAR(double(QFileInfo(output).size()) / (1024 * 1024), 1.0, 0.05);
+    // Its script holds the options' choices and none of the user's stored ones.
+    QFile log(home.path("out/film_Ombrel.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromUtf8(log.readAll());
+    for (const QString& line :
+         {QString("Crop(8, 0, -8, -0)"), QString("LanczosResize(288,160)"),
+          QString("logo(0,0,125,0,0,0,225,0,\"%1\",0,0,250,0,20,250,20)").arg(logo)}) {
+        EXPECT_TRUE(logText.contains(line)) << line.toStdString();
+    }
 
     // Nothing of the user's changed, and the run's own folder is gone.
     UserHome::expectSameFiles(UserHome::files(home.configFolder()), config);

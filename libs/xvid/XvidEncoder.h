@@ -63,7 +63,7 @@ struct XvidPacket {
 // The settings of a job list's "VirtualDub.video.SetCompData(<size>,"<base64>");" line are
 // xvidSettingsFromState() of the decoded bytes (XvidState.h); with SetCompData(0,"") they are the
 // registry's, which the platform layer's VideoCompressor reads (platform/VideoCompressor.h: open
-// the "vidc"/"xvid" compressor, setState() the blob, then settings() and library()).
+// the "xvid" compressor, setState() the blob, then settings() and library()).
 //
 // After a failed call the encoder is ended and errorText() says why; every later call fails.
 class XvidEncoder {

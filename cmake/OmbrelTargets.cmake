@@ -28,12 +28,11 @@ endfunction()
 #
 #   ombrel_logic_library(<name> [SOURCES ...] [LIBS ...])
 #
-# Without SOURCES every *.cpp of the current folder is taken (except *Form.cpp, the windows).
+# Without SOURCES every *.cpp of the current folder is taken.
 function(ombrel_logic_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-        list(FILTER ARG_SOURCES EXCLUDE REGEX "Form\\.cpp$")
     endif()
     foreach(lib IN LISTS ARG_LIBS)
         if(lib MATCHES "Qt6::(Gui|Widgets|Multimedia)")

@@ -7,13 +7,12 @@
 
 namespace ombrel::vdub {
 
-XvidSettings codecSettings(const std::optional<std::vector<std::uint8_t>>& state) {
+XvidSettings codecSettings(const std::optional<QByteArray>& state) {
     if (!state) {
         return readXvidRegistry(Registry(RegistryRoot::CurrentUser));
     }
     QString error;
-    const QByteArray blob(reinterpret_cast<const char*>(state->data()), qsizetype(state->size()));
-    const std::optional<XvidSettings> settings = xvidSettingsFromState(blob, &error);
+    const std::optional<XvidSettings> settings = xvidSettingsFromState(*state, &error);
     if (!settings) {
         throw RunnerError("The XviD codec refuses the state of SetCompData: " +
                           error.toStdString());

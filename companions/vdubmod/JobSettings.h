@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,7 +32,7 @@ struct VideoSettings {
     std::optional<std::uint32_t> compressor;
     // The compressor's state from SetCompData: none (never given, or given empty) means the
     // codec's own settings.
-    std::optional<std::vector<std::uint8_t>> codecState;
+    std::optional<QByteArray> codecState;
     bool keepSourceComments = true;
     std::vector<std::pair<std::string, std::string>> comments; // INFO identifier, text
     // Frames to write, in order; empty: every frame.

@@ -23,7 +23,6 @@ public:
 
     // The opened file; throws RunnerError when none is open.
     const InputFile& input() const;
-    bool hasInput() const { return input_ != nullptr; }
 
     JobSettings& settings() { return settings_; }
     AudioStreamSettings& audioStream(int number) { return settings_.audio[number]; }

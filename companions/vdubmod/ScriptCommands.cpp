@@ -2,10 +2,7 @@
 
 #include "vdubmod/Ffmpeg.h"
 #include "vdubmod/RunnerError.h"
-
-extern "C" {
-#include <libavutil/base64.h>
-}
+#include "xvid/XvidState.h"
 
 #include <algorithm>
 #include <array>
@@ -90,21 +87,19 @@ std::string fourccText(std::uint32_t code) {
     return text;
 }
 
-std::vector<std::uint8_t> decodedState(const Call& call) {
+QByteArray decodedState(const Call& call) {
     const std::int64_t size = call.integer(0);
     const std::string& text = call.text(1);
-    std::vector<std::uint8_t> state(text.size() * 3 / 4 + 3);
-    const int decoded =
-        text.empty() ? 0 : av_base64_decode(state.data(), text.c_str(), int(state.size()));
-    if (decoded < 0 || (decoded == 0 && !text.empty())) {
+    std::optional<QByteArray> state =
+        xvidStateFromBase64(QByteArray(text.data(), qsizetype(text.size())));
+    if (!state) {
         call.fail("the codec state is not valid Base64");
     }
-    if (decoded != size) {
-        call.fail("the codec state holds " + std::to_string(decoded) + " bytes, not " +
+    if (state->size() != size) {
+        call.fail("the codec state holds " + std::to_string(state->size()) + " bytes, not " +
                   std::to_string(size));
     }
-    state.resize(std::size_t(decoded));
-    return state;
+    return std::move(*state);
 }
 
 // SetSource(0x73647561, n[, flag]): audio stream n of the opened file.

@@ -73,8 +73,6 @@ public:
     // Removes the record and any quit request (also done by the destructor).
     void close();
 
-    std::filesystem::path recordFile() const { return record_; }
-
 private:
     std::filesystem::path record_;
     std::filesystem::path quit_;

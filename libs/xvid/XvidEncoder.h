@@ -63,7 +63,7 @@ struct XvidPacket {
 // The settings of a job list's "VirtualDub.video.SetCompData(<size>,"<base64>");" line are
 // xvidSettingsFromState() of the decoded bytes (XvidState.h); with SetCompData(0,"") they are the
 // registry's, which the platform layer's VideoCompressor reads (platform/VideoCompressor.h: open
-// the "vidc"/"xvid" compressor, setState() the blob, then settings() and library()).
+// the "xvid" compressor, setState() the blob, then settings() and library()).
 //
 // After a failed call the encoder is ended and errorText() says why; every later call fails.
 class XvidEncoder {
@@ -86,13 +86,8 @@ public:
     const XvidEncoderParameters* parameters() const {
         return parameters_ ? &*parameters_ : nullptr;
     }
-    // The largest packet the encoder can hand out.
-    int maxPacketSize() const { return int(output_.size()); }
-    // Pictures taken and the sum of codedSize of the packets handed out.
-    int picturesTaken() const { return picturesTaken_; }
+    // The sum of codedSize of the packets handed out.
     qint64 codedBytes() const { return codedBytes_; }
-    // The statistics the second pass read (frames 0 before begin() or in other modes).
-    int statsFrames() const { return statsFrames_; }
 
 private:
     bool fail(const QString& text);

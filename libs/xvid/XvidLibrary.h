@@ -34,9 +34,7 @@ public:
     static std::shared_ptr<const XvidLibrary> loadDefault(QString* error);
 
     QString path() const { return path_; }
-    // The version the library reports of itself (XVID_MAKE_VERSION's layout) and as text,
-    // "<major>.<minor>.<patch> final".
-    int actualVersion() const { return actualVersion_; }
+    // The version the library reports of itself, as text: "<major>.<minor>.<patch> final".
     QString versionText() const;
     // The processor count the library detected.
     int detectedThreads() const { return detectedThreads_; }

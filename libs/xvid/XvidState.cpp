@@ -159,4 +159,18 @@ std::optional<XvidSettings> xvidSettingsFromState(const QByteArray& blob, QStrin
     });
 }
 
+QByteArray xvidStateToBase64(const QByteArray& state) {
+    return state.toBase64();
+}
+
+std::optional<QByteArray> xvidStateFromBase64(const QByteArray& text) {
+    QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    // One character alone decodes to no byte, yet only an empty text stands for an empty state.
+    if (!decoded || (decoded.decoded.isEmpty() && !text.isEmpty())) {
+        return std::nullopt;
+    }
+    return std::move(decoded.decoded);
+}
+
 } // namespace ombrel

@@ -8,8 +8,8 @@
 
 namespace ombrel {
 
-// The codec's state: what the video compression manager's ICM_GETSTATE hands out and
-// ICM_SETSTATE takes back, carried through the job lists in Base64. It holds the whole
+// The codec's state: what the program reads from the codec (platform/VideoCompressor.h) and the
+// job-list runner sets on it again, carried through the job lists in Base64. It holds the whole
 // configuration, so a state set on a codec replaces its registry settings completely.
 //
 // Layout, every number little-endian:
@@ -37,5 +37,15 @@ QByteArray xvidStateBlob(const XvidSettings& settings);
 // or longer than it says, has another signature or layout version, or a value is cut short or of
 // an unknown type.
 std::optional<XvidSettings> xvidSettingsFromState(const QByteArray& blob, QString* error);
+
+// The state as a job list's SetCompData line carries it: standard Base64 (A-Z, a-z, 0-9, "+",
+// "/"), "=" padding, no line breaks. The program writes it and the runner reads it, both with
+// these two, so that every state the one writes the other reads back byte for byte.
+QByteArray xvidStateToBase64(const QByteArray& state);
+// The bytes of such a text, which may also leave its padding out. Nothing when it is not Base64:
+// a character outside the alphabet (a blank, a line break, a NUL), "=" signs that do not pad the
+// text to a multiple of four characters or anything after them, or one character alone, which
+// holds no byte (only the empty text stands for the empty state).
+std::optional<QByteArray> xvidStateFromBase64(const QByteArray& text);
 
 } // namespace ombrel

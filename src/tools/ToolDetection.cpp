@@ -113,16 +113,6 @@ ToolBox detectAviSynthBox(MessagesInfo& messages) {
     return detectAviSynthBox(messages, frameServerFolders());
 }
 
-DetectedTools detectTools(Registry& settings, MessagesInfo& messages,
-                          const std::function<void()>& beforeLongSearch) {
-    DetectedTools tools;
-    tools.virtualDubMod =
-        detectVirtualDubMod(settings, VirtualDubModSearchFolders::system(), beforeLongSearch);
-    tools.xvid = detectXvidBox(messages);
-    tools.avisynth = detectAviSynthBox(messages);
-    return tools;
-}
-
 bool InstalledTools::xvidCodecFound() {
     return detectXvid(XvidLibrary::defaultSearchFolders(), defaultXvidFolder()).found;
 }

@@ -78,8 +78,6 @@ struct DetectedTools {
     // "Resizing" and "Cropping" need the frame server.
     bool pictureToolsAvailable() const { return avisynth.found; }
 };
-DetectedTools detectTools(Registry& settings, MessagesInfo& messages,
-                          const std::function<void()>& beforeLongSearch = {});
 
 // The stage driver's question before every job: are the codec and the frame server still there?
 class InstalledTools : public ToolPresence {

@@ -8,25 +8,6 @@
 namespace ombrel {
 namespace {
 
-TEST(VideoCompressor, TurnsTextIntoFourCharacterCodes) {
-    const struct {
-        const char* text;
-        quint32 flags;
-        quint32 code;
-    } cases[] = {
-        {"xvid", MMIO_TOUPPER, 0x44495658}, // "XVID"
-        {"vidc", MMIO_TOUPPER, 0x43444956}, // "VIDC"
-        {"xvid", 0, 0x64697678},            // the code of the job lists' SetCompression line
-        {"XviD", 0, 0x44697658},
-        {"ab", MMIO_TOUPPER, 0x20204241}, // padded with blanks
-        {"", 0, 0x20202020},
-        {"divx5", MMIO_TOUPPER, 0x58564944}, // only four characters count
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(mmioStringToFOURCC(c.text, c.flags), c.code) << c.text;
-    }
-}
-
 class VideoCompressorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,23 +17,28 @@ protected:
     }
 
     std::unique_ptr<VideoCompressor> openXvid() {
-        return VideoCompressor::open(mmioStringToFOURCC("vidc", MMIO_TOUPPER),
-                                     mmioStringToFOURCC("xvid", MMIO_TOUPPER), ICMODE_COMPRESS,
-                                     *registry_);
+        return VideoCompressor::open(QStringLiteral("xvid"), *registry_);
     }
 
     QTemporaryDir home_;
     std::unique_ptr<Registry> registry_;
 };
 
-TEST_F(VideoCompressorTest, OpensXvidByItsCodesInEitherCaseAndNothingElse) {
-    EXPECT_TRUE(openXvid());
-    EXPECT_TRUE(VideoCompressor::open(mmioStringToFOURCC("vidc", 0), mmioStringToFOURCC("xvid", 0),
-                                      ICMODE_COMPRESS, *registry_));
-    EXPECT_FALSE(VideoCompressor::open(mmioStringToFOURCC("vidc", 0), mmioStringToFOURCC("divx", 0),
-                                       ICMODE_COMPRESS, *registry_));
-    EXPECT_FALSE(VideoCompressor::open(mmioStringToFOURCC("auds", 0), mmioStringToFOURCC("xvid", 0),
-                                       ICMODE_COMPRESS, *registry_));
+TEST_F(VideoCompressorTest, OpensXvidByTheFirstFourCharactersOfItsHandlerInEitherCase) {
+    const struct {
+        const char* handler;
+        bool opens;
+    } cases[] = {
+        {"xvid", true},   {"XVID", true},   {"XviD", true},  {"xvid5", true}, {"xvi", false},
+        {"xvi d", false}, {" xvid", false}, {"divx", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VideoCompressor::open(QString::fromUtf8(c.handler), *registry_) != nullptr,
+                  c.opens)
+            << c.handler;
+    }
+    // Letters other than ASCII ones are not folded into "xvid".
+    EXPECT_FALSE(VideoCompressor::open(QStringLiteral("xv\u0130d"), *registry_));
 }
 
 TEST_F(VideoCompressorTest, ReadsTheRegistryKeyWithTheCodecsDefaultsForWhatIsAbsent) {
@@ -96,38 +82,27 @@ TEST_F(VideoCompressorTest, SettingAStateReplacesTheRegistrySettingsCompletely) 
     EXPECT_EQ(compressor->settings(), fromRegistry);
 }
 
-TEST_F(VideoCompressorTest, AnswersTheStateMessagesAsTheWindowsCallsDo) {
+TEST_F(VideoCompressorTest, ReadsTheUsersRegistryByDefaultAndGoesBackToItOnReset) {
     qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
     Registry user(RegistryRoot::CurrentUser);
     user.writeDWord(VideoCompressor::kXvidRegistryKey, "vhq_mode", 4);
 
-    const HIC compressor = ICOpen(mmioStringToFOURCC("vidc", MMIO_TOUPPER),
-                                  mmioStringToFOURCC("xvid", MMIO_TOUPPER), 0);
-    ASSERT_NE(compressor, nullptr);
-    const qint64 size = ICSendMessage(compressor, ICM_GETSTATE, 0, 0);
-    ASSERT_GT(size, 16);
-    QByteArray state(size, '\0');
-    EXPECT_EQ(ICSendMessage(compressor, ICM_GETSTATE, quintptr(state.data()), quintptr(size - 1)),
-              ICERR_BADSIZE);
-    EXPECT_EQ(ICSendMessage(compressor, ICM_GETSTATE, quintptr(state.data()), quintptr(size)),
-              ICERR_OK);
+    const auto compressor = VideoCompressor::open(QStringLiteral("xvid"));
+    ASSERT_TRUE(compressor);
     QString error;
-    const auto settings = xvidSettingsFromState(state, &error);
+    const auto settings = xvidSettingsFromState(compressor->state(), &error);
     ASSERT_TRUE(settings) << error.toStdString();
     EXPECT_EQ(settings->vhq_mode, 4u);
 
     XvidSettings other;
     other.turbo = 1;
-    QByteArray blob = xvidStateBlob(other);
-    EXPECT_EQ(ICSendMessage(compressor, ICM_SETSTATE, quintptr(blob.data()), quintptr(blob.size())),
-              blob.size());
+    const QByteArray blob = xvidStateBlob(other);
+    ASSERT_TRUE(compressor->setState(blob, &error)) << error.toStdString();
     EXPECT_EQ(compressor->settings(), other);
-    EXPECT_EQ(ICSendMessage(compressor, ICM_SETSTATE, quintptr(blob.data()), 20), 0);
-    EXPECT_EQ(ICSendMessage(compressor, ICM_SETSTATE, 0, 0), 0);
+    EXPECT_FALSE(compressor->setState(blob.left(20), &error));
+    EXPECT_EQ(compressor->settings(), other);
+    compressor->resetState();
     EXPECT_EQ(compressor->settings().vhq_mode, 4u);
-    EXPECT_EQ(ICSendMessage(compressor, 0x4010, 0, 0), ICERR_UNSUPPORTED);
-    EXPECT_EQ(ICClose(compressor), ICERR_OK);
-    EXPECT_EQ(ICSendMessage(nullptr, ICM_GETSTATE, 0, 0), ICERR_BADHANDLE);
 }
 
 TEST_F(VideoCompressorTest, FindsNoXvidCodecWhenTheLibraryIsAbsent) {

@@ -25,7 +25,7 @@ constexpr std::uint32_t fourCc(char a, char b, char c, char d) {
 constexpr std::uint32_t streamtypeVIDEO = fourCc('v', 'i', 'd', 's');
 constexpr std::uint32_t BI_RGB = 0;
 
-// The 40-byte BITMAPINFOHEADER, field for field.
+// A picture format as the AVI interface describes frames: the fields of a bitmap info header.
 struct BitmapInfoHeader {
     std::uint32_t biSize = 40;
     std::int32_t biWidth = 0;
@@ -39,11 +39,14 @@ struct BitmapInfoHeader {
     std::uint32_t biClrUsed = 0;
     std::uint32_t biClrImportant = 0;
 
-    static constexpr int kSize = 40;
-    QByteArray toBytes() const;
-    // From the first 40 bytes; nothing when fewer are given.
-    static std::optional<BitmapInfoHeader> fromBytes(const QByteArray& bytes);
     bool operator==(const BitmapInfoHeader&) const = default;
+};
+
+// A decoded frame: its format and its pixel rows, bottom row first for a positive height, each
+// row padded to 4 bytes.
+struct DecodedFrame {
+    BitmapInfoHeader format;
+    QByteArray pixels;
 };
 
 struct AviRect {
@@ -78,10 +81,8 @@ struct AviFileInfo {
 class AviFrameDecoder {
 public:
     virtual ~AviFrameDecoder() = default;
-    // Frame n as a BITMAPINFOHEADER followed by the pixel rows (bottom row first for a positive
-    // height, each row padded to 4 bytes); empty when it cannot be decoded. The bytes stay valid
-    // until the next call.
-    virtual QByteArray getFrame(int n) = 0;
+    // Frame n; nothing when it cannot be decoded.
+    virtual std::optional<DecodedFrame> getFrame(int n) = 0;
 };
 
 // A video stream of an opened file (AVIFileGetStream).
@@ -90,8 +91,8 @@ public:
     virtual ~AviStream() = default;
     virtual std::optional<AviStreamInfo> info() const = 0;
     virtual int start() const { return 0; }
-    // The stream's format at `position`: a BITMAPINFOHEADER (AVIStreamReadFormat).
-    virtual std::optional<QByteArray> readFormat(int position) const = 0;
+    // The stream's format at `position` (AVIStreamReadFormat).
+    virtual std::optional<BitmapInfoHeader> readFormat(int position) const = 0;
     // A decoder to `wanted` (BI_RGB, 24 or 32 bits, the stream's size; positive height for bottom
     // up, negative for top down), or with no format to the decoder's own choice: 24-bit bottom
     // up. Null when it cannot deliver that format (AVIStreamGetFrameOpen).

@@ -32,18 +32,17 @@ std::optional<BitmapInfoHeader> deliverableFormat(const BitmapInfoHeader* wanted
     return *wanted;
 }
 
-QByteArray packDib(const BitmapInfoHeader& format, const avs::FrameView& frame) {
+DecodedFrame decodedFrame(const BitmapInfoHeader& format, const avs::FrameView& frame) {
     const int bytesPerPixel = format.biBitCount / 8;
     const int rows = frame.height;
     const int size = rowSize(frame.width, format.biBitCount);
-    QByteArray dib = format.toBytes();
-    dib.append(QByteArray(static_cast<qsizetype>(size) * rows, '\0'));
-    char* pixels = dib.data() + BitmapInfoHeader::kSize;
+    DecodedFrame decoded{format, QByteArray(static_cast<qsizetype>(size) * rows, '\0')};
+    char* pixels = decoded.pixels.data();
     const bool bottomUp = format.biHeight > 0;
     if (bytesPerPixel == 3 && bottomUp) {
-        // The frame already is a DIB pixel array.
+        // The picture already is a DIB pixel array.
         std::memcpy(pixels, frame.planes[0], static_cast<std::size_t>(size) * rows);
-        return dib;
+        return decoded;
     }
     for (int row = 0; row < rows; ++row) {
         // Source rows: Bgr24BottomUp is stored bottom first, Rgb32 top first.
@@ -54,7 +53,7 @@ QByteArray packDib(const BitmapInfoHeader& format, const avs::FrameView& frame) 
                     frame.planes[0] + static_cast<std::ptrdiff_t>(row) * frame.strides[0],
                     static_cast<std::size_t>(frame.width) * bytesPerPixel);
     }
-    return dib;
+    return decoded;
 }
 
 } // namespace ombrel

@@ -13,7 +13,8 @@ namespace ombrel {
 std::optional<BitmapInfoHeader> deliverableFormat(const BitmapInfoHeader* wanted, int width,
                                                   int height);
 
-// A packed DIB in `format` from a frame (Bgr24BottomUp for 24 bits, Rgb32 for 32).
-QByteArray packDib(const BitmapInfoHeader& format, const avs::FrameView& frame);
+// A frame in `format` (BI_RGB, 24 or 32 bits) from a picture in the frame server's layout for
+// that bit count (Bgr24BottomUp for 24 bits, Rgb32 for 32).
+DecodedFrame decodedFrame(const BitmapInfoHeader& format, const avs::FrameView& frame);
 
 } // namespace ombrel

@@ -51,15 +51,15 @@ public:
     ScriptDecoder(std::shared_ptr<avs::Clip> clip, const BitmapInfoHeader& format)
         : clip_(std::move(clip)), format_(format) {}
 
-    QByteArray getFrame(int n) override {
+    std::optional<DecodedFrame> getFrame(int n) override {
         const bool rgb32 = format_.biBitCount == 32;
         avs::FrameView frame;
         std::string error;
         if (!clip_->getFrame(n, rgb32 ? avs::PixelFormat::Rgb32 : avs::PixelFormat::Bgr24BottomUp,
                              frame, error)) {
-            return {};
+            return std::nullopt;
         }
-        return packDib(format_, frame);
+        return decodedFrame(format_, frame);
     }
 
 private:
@@ -84,7 +84,7 @@ public:
         return info;
     }
 
-    std::optional<QByteArray> readFormat(int) const override {
+    std::optional<BitmapInfoHeader> readFormat(int) const override {
         const avs::VideoInfo video = clip_->videoInfo();
         BitmapInfoHeader header;
         header.biWidth = video.width;
@@ -98,7 +98,7 @@ public:
         }
         header.biSizeImage = static_cast<std::uint32_t>(static_cast<std::uint64_t>(video.width) *
                                                         video.height * header.biBitCount / 8);
-        return header.toBytes();
+        return header;
     }
 
     std::unique_ptr<AviFrameDecoder> getFrameOpen(const BitmapInfoHeader* wanted) override {

@@ -23,7 +23,7 @@ public:
         : reader_(std::move(reader)), format_(format),
           scaler_(SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP) {}
 
-    QByteArray getFrame(int n) override {
+    std::optional<DecodedFrame> getFrame(int n) override {
         try {
             const int width = reader_->width();
             const int height = reader_->height();
@@ -52,9 +52,9 @@ public:
             scaler_.scaleFrom(picture->data, picture->linesize, picture->format, picture->width,
                               picture->height, target);
             view.planes[0] = pixels_.data();
-            return packDib(format_, view);
+            return decodedFrame(format_, view);
         } catch (const std::exception&) {
-            return {};
+            return std::nullopt;
         }
     }
 
@@ -82,7 +82,7 @@ public:
     }
 
     // The format the file declares for the stream (the AVI's "strf" header).
-    std::optional<QByteArray> readFormat(int) const override {
+    std::optional<BitmapInfoHeader> readFormat(int) const override {
         const AVCodecParameters& codec = *reader_->stream().codecpar;
         BitmapInfoHeader header;
         header.biWidth = codec.width;
@@ -92,7 +92,7 @@ public:
         header.biCompression = codec.codec_id == AV_CODEC_ID_RAWVIDEO ? BI_RGB : codec.codec_tag;
         header.biSizeImage = static_cast<std::uint32_t>(static_cast<std::uint64_t>(codec.width) *
                                                         codec.height * header.biBitCount / 8);
-        return header.toBytes();
+        return header;
     }
 
     std::unique_ptr<AviFrameDecoder> getFrameOpen(const BitmapInfoHeader* wanted) override {

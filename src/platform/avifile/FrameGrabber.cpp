@@ -8,9 +8,9 @@
 
 namespace ombrel {
 
-const QString FrameGrabber::kNoRgbDecoderWarning = N_(
-    "No suitable compressor could be found to give RGB32 images.\rIf the video does not appear "
-    "in the video window, recompress.");
+const QString FrameGrabber::kNoRgbDecoderWarning =
+    N_("No suitable compressor could be found to give RGB32 images.\rIf the video does not appear "
+       "in the video window, recompress.");
 
 void Bitmap24::setSize(int newWidth, int newHeight) {
     width = std::max(newWidth, 0);
@@ -72,9 +72,7 @@ void FrameGrabber::openStream() {
     height_ = info->rcFrame.bottom - info->rcFrame.top;
     currentFrame_ = static_cast<std::int32_t>(info->dwStart);
 
-    const std::optional<QByteArray> format = stream_->readFormat(stream_->start());
-    std::optional<BitmapInfoHeader> wanted =
-        format ? BitmapInfoHeader::fromBytes(*format) : std::nullopt;
+    std::optional<BitmapInfoHeader> wanted = stream_->readFormat(stream_->start());
     if (!wanted) {
         releaseStreamAndFile();
         return;
@@ -92,8 +90,8 @@ void FrameGrabber::openStream() {
     if (!frameDecoder_) {
         frameDecoder_ = stream_->getFrameOpen(nullptr);
         if (frameDecoder_ && messages_) {
-            messages_->ask(Message{N_("Warning"), kNoRgbDecoderWarning,
-                                   MessageIcon::Warning, MessageButtons::Ok});
+            messages_->ask(Message{N_("Warning"), kNoRgbDecoderWarning, MessageIcon::Warning,
+                                   MessageButtons::Ok});
         }
     }
     if (frameDecoder_) {
@@ -129,23 +127,26 @@ void FrameGrabber::drawFrame(Bitmap24& target) {
         return;
     }
     clampPosition();
-    const QByteArray dib = frameDecoder_->getFrame(currentFrame_);
-    const std::optional<BitmapInfoHeader> header = BitmapInfoHeader::fromBytes(dib);
-    if (!header || (header->biBitCount != 24 && header->biBitCount != 32) || header->biWidth <= 0) {
+    const std::optional<DecodedFrame> frame = frameDecoder_->getFrame(currentFrame_);
+    if (!frame) {
         return;
     }
-    const int width = header->biWidth;
-    const int height = std::abs(header->biHeight);
-    const int bytesPerPixel = header->biBitCount / 8;
+    const BitmapInfoHeader& header = frame->format;
+    if ((header.biBitCount != 24 && header.biBitCount != 32) || header.biWidth <= 0) {
+        return;
+    }
+    const int width = header.biWidth;
+    const int height = std::abs(header.biHeight);
+    const int bytesPerPixel = header.biBitCount / 8;
     const qsizetype rowSize = (static_cast<qsizetype>(width) * bytesPerPixel + 3) / 4 * 4;
-    if (dib.size() < BitmapInfoHeader::kSize + rowSize * height) {
+    if (frame->pixels.size() < rowSize * height) {
         return;
     }
-    const char* pixels = dib.constData() + BitmapInfoHeader::kSize;
+    const char* pixels = frame->pixels.constData();
     const int rows = std::min(height, target.height);
     const int columns = std::min(width, target.width);
     for (int y = 0; y < rows; ++y) {
-        const int stored = header->biHeight > 0 ? height - 1 - y : y;
+        const int stored = header.biHeight > 0 ? height - 1 - y : y;
         const auto* from = reinterpret_cast<const std::uint8_t*>(pixels + rowSize * stored);
         std::uint8_t* to = target.row(y);
         if (bytesPerPixel == 3) {

@@ -2,6 +2,7 @@
 
 #include "platform/VideoCompressor.h"
 #include "registry/Registry.h"
+#include "xvid/XvidState.h"
 
 #include <QByteArray>
 
@@ -107,20 +108,14 @@ void writeXvidPassSettings(Registry& registry, const XvidPassValues& pass) {
 }
 
 QString xvidCompData(const QString& handler) {
-    const quint32 type = mmioStringToFOURCC(QStringLiteral("vidc"), MMIO_TOUPPER);
-    const quint32 code = mmioStringToFOURCC(handler, MMIO_TOUPPER);
-    const HIC compressor = ICOpen(type, code, 0);
-    const qint64 size = ICSendMessage(compressor, ICM_GETSTATE, 0, 0);
-    QString result = QStringLiteral("0,\"\"");
-    if (size > 0) {
-        QByteArray state(size, '\0');
-        if (ICSendMessage(compressor, ICM_GETSTATE, quintptr(state.data()), quintptr(size)) ==
-            ICERR_OK) {
-            result = QStringLiteral("%1,\"%2\"").arg(size).arg(QLatin1String(state.toBase64()));
-        }
+    const std::unique_ptr<VideoCompressor> compressor = VideoCompressor::open(handler);
+    const QByteArray state = compressor ? compressor->state() : QByteArray();
+    if (state.isEmpty()) {
+        return QStringLiteral("0,\"\"");
     }
-    ICClose(compressor);
-    return result;
+    return QStringLiteral("%1,\"%2\"")
+        .arg(state.size())
+        .arg(QLatin1String(xvidStateToBase64(state)));
 }
 
 } // namespace ombrel

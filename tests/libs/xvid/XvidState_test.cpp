@@ -61,6 +61,29 @@ TEST(XvidState, RefusesAnUnknownVersionAndEveryShortOrDamagedBlob) {
     EXPECT_TRUE(error.contains("unknown type 9")) << error.toStdString();
 }
 
+TEST(XvidState, TravelsAsStandardPaddedBase64AndComesBackWhole) {
+    const struct {
+        QByteArray state;
+        QByteArray text;
+    } known[] = {
+        {"", ""}, {"A", "QQ=="}, {"AB", "QUI="}, {"ABC", "QUJD"}, {"\xff\xef\xfe", "/+/+"},
+    };
+    for (const auto& k : known) {
+        EXPECT_EQ(xvidStateToBase64(k.state), k.text);
+        EXPECT_EQ(xvidStateFromBase64(k.text), k.state) << k.text.toStdString();
+    }
+    // States of every length up to far past where a line-wrapping encoder breaks its lines, which
+    // between them hold every byte value.
+    QByteArray state;
+    for (int length = 0; length <= 300; ++length) {
+        const QByteArray text = xvidStateToBase64(state);
+        EXPECT_FALSE(text.contains('\n'));
+        EXPECT_EQ(text.size() % 4, 0);
+        EXPECT_EQ(xvidStateFromBase64(text), state) << length;
+        state.append(char(length * 37 + 11));
+    }
+}
+
 TEST(XvidSettings, TakesTheDefaultForAbsentValuesAndValuesOfAnotherType) {
     const XvidSettings settings = XvidSettings::read([](const QString& name) {
         if (name == "motion_search") {

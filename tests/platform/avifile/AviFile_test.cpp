@@ -14,13 +14,13 @@ namespace {
 
 using avs::test::TemporaryFolder;
 
-// The pixels of a packed 24-bit bottom-up DIB, top row first, without padding.
+// The pixels of a 24-bit bottom-up frame, top row first, without padding.
 std::vector<std::uint8_t> topDownBgr(const QByteArray& dib, int width, int height) {
     const int rowSize = (width * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> pixels;
     for (int y = height - 1; y >= 0; --y) {
         const auto* row = reinterpret_cast<const std::uint8_t*>(dib.constData()) +
-                          BitmapInfoHeader::kSize + static_cast<std::ptrdiff_t>(y) * rowSize;
+                          static_cast<std::ptrdiff_t>(y) * rowSize;
         pixels.insert(pixels.end(), row, row + width * 3);
     }
     return pixels;
@@ -56,18 +56,17 @@ TEST_F(AviFileTest, OpensScriptsThroughTheFrameServer) {
     EXPECT_EQ(streamInfo->dwLength, 10u);
     EXPECT_EQ(streamInfo->rcFrame.right, 160);
     EXPECT_EQ(streamInfo->rcFrame.bottom, 128);
-    const auto format = BitmapInfoHeader::fromBytes(*stream->readFormat(0));
+    const auto format = stream->readFormat(0);
     ASSERT_TRUE(format);
     EXPECT_EQ(format->biCompression, fourCc('Y', 'V', '1', '2'));
     EXPECT_EQ(format->biBitCount, 12);
 
     const auto decoder = stream->getFrameOpen(nullptr);
     ASSERT_TRUE(decoder);
-    const QByteArray dib = decoder->getFrame(6);
-    const auto header = BitmapInfoHeader::fromBytes(dib);
-    ASSERT_TRUE(header);
-    EXPECT_EQ(header->biBitCount, 24);
-    EXPECT_EQ(header->biHeight, 128);
+    const auto frame = decoder->getFrame(6);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->format.biBitCount, 24);
+    EXPECT_EQ(frame->format.biHeight, 128);
     const auto reference = avs::test::ffmpegFrames(
         folder, clip,
         "crop=160:128:8:8,scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd,"
@@ -78,7 +77,8 @@ TEST_F(AviFileTest, OpensScriptsThroughTheFrameServer) {
     for (std::size_t i = 0; i < reference[6].size(); i += 4) {
         expected.insert(expected.end(), reference[6].begin() + i, reference[6].begin() + i + 3);
     }
-    EXPECT_GE(avs::test::psnr(topDownBgr(dib, 160, 128), expected, avs::PixelFormat::Bgr24BottomUp),
+    EXPECT_GE(avs::test::psnr(topDownBgr(frame->pixels, 160, 128), expected,
+                              avs::PixelFormat::Bgr24BottomUp),
               40.0);
 }
 
@@ -98,7 +98,7 @@ TEST_F(AviFileTest, ReadsAviFilesThroughFfmpegChunkByChunk) {
     EXPECT_EQ(info->fccHandler, fourCc('D', 'X', '5', '0'));
     EXPECT_EQ(info->dwRate, 25u);
     EXPECT_EQ(info->dwScale, 1u);
-    const auto format = BitmapInfoHeader::fromBytes(*stream->readFormat(0));
+    const auto format = stream->readFormat(0);
     ASSERT_TRUE(format);
     EXPECT_EQ(format->biCompression, fourCc('D', 'X', '5', '0'));
     EXPECT_EQ(format->biWidth, 96);
@@ -109,11 +109,12 @@ TEST_F(AviFileTest, ReadsAviFilesThroughFfmpegChunkByChunk) {
     topDown32.biBitCount = 32;
     const auto decoder = stream->getFrameOpen(&topDown32);
     ASSERT_TRUE(decoder);
-    EXPECT_EQ(decoder->getFrame(5).mid(BitmapInfoHeader::kSize),
-              decoder->getFrame(4).mid(BitmapInfoHeader::kSize))
-        << "the empty chunk repeats the picture before it";
-    EXPECT_NE(decoder->getFrame(6).mid(BitmapInfoHeader::kSize),
-              decoder->getFrame(4).mid(BitmapInfoHeader::kSize));
+    const auto fourth = decoder->getFrame(4);
+    const auto fifth = decoder->getFrame(5);
+    const auto sixth = decoder->getFrame(6);
+    ASSERT_TRUE(fourth && fifth && sixth);
+    EXPECT_EQ(fifth->pixels, fourth->pixels) << "the empty chunk repeats the picture before it";
+    EXPECT_NE(sixth->pixels, fourth->pixels);
 }
 
 TEST_F(AviFileTest, RefusesFilesAndFormatsItCannotServe) {

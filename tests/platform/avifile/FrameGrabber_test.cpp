@@ -125,14 +125,14 @@ public:
         info.rcFrame = {0, 0, format_.biWidth, format_.biHeight};
         return info;
     }
-    std::optional<QByteArray> readFormat(int) const override { return format_.toBytes(); }
+    std::optional<BitmapInfoHeader> readFormat(int) const override { return format_; }
     std::unique_ptr<AviFrameDecoder> getFrameOpen(const BitmapInfoHeader* wanted) override {
         asked_.push_back(wanted ? *wanted : BitmapInfoHeader{});
         if (wanted && !deliversRgb_) {
             return nullptr;
         }
         struct Blank : AviFrameDecoder {
-            QByteArray getFrame(int) override { return {}; }
+            std::optional<DecodedFrame> getFrame(int) override { return std::nullopt; }
         };
         return std::make_unique<Blank>();
     }

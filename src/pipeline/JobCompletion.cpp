@@ -175,19 +175,32 @@ void JobCompletion::goOnWithQueue(StageDriver& driver) {
     const int row = queue.rowOfJob(driver.jobName());
     // A job that is no longer in the queue ends it: there is no "next" row to go on with.
     if (row >= 0 && row + 1 < queue.jobCount()) {
-        driver.jobFile().setFileName(environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) +
-                                     QStringLiteral(".job"));
-        const quint64 jobs = driver.jobSerial();
-        driver.start();
-        if (driver.jobSerial() == jobs) {
-            // The codec or the frame server has gone: the queue stops here, and Start is given
-            // back so that the user can run it again once they are there.
-            driver.markIdle();
-            driver.endQueue(summariseQueue(queue));
-        }
+        const QString next =
+            environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) + QStringLiteral(".job");
+        // From the event loop rather than from inside the ending job's calls: jobs that each end
+        // at once would otherwise nest every start in the one before, as deep as the queue is
+        // long.
+        QMetaObject::invokeMethod(
+            &driver, [this, &driver, next] { startNextJob(driver, next); }, Qt::QueuedConnection);
         return;
     }
     endQueue(driver);
+}
+
+void JobCompletion::startNextJob(StageDriver& driver, const QString& jobFilePath) {
+    // Stopped between the two jobs: the stop has ended the queue.
+    if (driver.aborted()) {
+        return;
+    }
+    driver.jobFile().setFileName(jobFilePath);
+    const quint64 jobs = driver.jobSerial();
+    driver.start();
+    if (driver.jobSerial() == jobs) {
+        // The codec or the frame server has gone: the queue stops here, and Start is given
+        // back so that the user can run it again once they are there.
+        driver.markIdle();
+        driver.endQueue(summariseQueue(*host_.queue));
+    }
 }
 
 void JobCompletion::endQueue(StageDriver& driver) {

@@ -20,10 +20,6 @@ namespace ombrel {
 
 namespace {
 
-bool writesProgress(Stage stage) {
-    return stage != Stage::Azid && stage != Stage::Lame;
-}
-
 // The signal that ended a program, from the exit code the process component reports for it
 // (128 + the signal number, as a shell does); none for a program that ended by itself.
 std::optional<int> endingSignal(int exitCode) {
@@ -33,26 +29,6 @@ std::optional<int> endingSignal(int exitCode) {
         return exitCode - signalBase;
     }
     return std::nullopt;
-}
-
-QString stageWords(Stage stage) {
-    switch (stage) {
-    case Stage::VideoExtract:
-        return QStringLiteral("the video extraction");
-    case Stage::AudioExtract:
-        return QStringLiteral("the audio extraction");
-    case Stage::Azid:
-        return QStringLiteral("the ac3 preparation");
-    case Stage::Lame:
-        return QStringLiteral("the audio conversion");
-    case Stage::FirstPass:
-        return QStringLiteral("the first pass");
-    case Stage::SecondPass:
-        return QStringLiteral("the second pass");
-    case Stage::Mux:
-        break;
-    }
-    return QStringLiteral("the muxing");
 }
 
 // Whether the source was written, truncated or put in place after the job file was written,
@@ -97,7 +73,7 @@ StageDriver::StageDriver(Host host, Environment environment, VdmPreferences pref
     connectComponent(secondPassProcess_, [this](int) { host_.encoding->onSecondPassEnded(*this); });
     connectComponent(muxProcess_, [this](int) { completeJob(); });
     for (const Stage stage : allStages) {
-        if (writesProgress(stage)) {
+        if (stageFacts(stage).writesProgress) {
             component(stage).setOnOutputLine(
                 [this, stage](const QString& line) { progressLine(stage, line); });
         }
@@ -714,7 +690,7 @@ void StageDriver::endJobForKilledProgram(ProcessComponent& process, int signal) 
                    .arg(QFileInfo(process.program()).fileName())
                    .arg(signal)
                    .arg(QString::fromLocal8Bit(::strsignal(signal)))
-                   .arg(stageWords(stage.value_or(Stage::Mux))));
+                   .arg(QLatin1String(stageFacts(stage.value_or(Stage::Mux)).logWords)));
     log_.emptyLine();
     // The runner could not remove what it was writing; a hidden file beside the output would
     // stay there for good.

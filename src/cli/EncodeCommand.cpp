@@ -69,26 +69,6 @@ struct TerminalNotices : PipelineNotices {
     void showNotice(const QString& text) override { show(text); }
 };
 
-// The name the progress bar gives a stage of the runner.
-QString progressStageName(Stage stage) {
-    switch (stage) {
-    case Stage::VideoExtract:
-        return QStringLiteral("Video copy");
-    case Stage::AudioExtract:
-        return QStringLiteral("Audio copy");
-    case Stage::FirstPass:
-        return QStringLiteral("First pass");
-    case Stage::SecondPass:
-        return QStringLiteral("Second pass");
-    case Stage::Mux:
-        return QStringLiteral("Muxing");
-    case Stage::Azid:
-    case Stage::Lame:
-        break;
-    }
-    return {};
-}
-
 class EncodeRun : public PipelineObserver {
 public:
     EncodeRun(CommandContext& context, const EncodeOptions& options)
@@ -250,7 +230,7 @@ void EncodeRun::jobStarted(const QString& jobName, int, int) {
 }
 
 void EncodeRun::progress(const StageProgress& progress) {
-    const QString stage = progressStageName(progress.stage);
+    const QString stage = QString::fromLatin1(stageFacts(progress.stage).progressName);
     if (!stage.isEmpty()) {
         progress_.progress(stage, {progress.framesDone, progress.framesTotal});
     }

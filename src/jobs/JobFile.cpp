@@ -1,5 +1,6 @@
 #include "jobs/JobFile.h"
 
+#include "platform/NumberFormat.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -19,8 +20,7 @@ public:
     void add(const char* key, const QString& value) {
         lines << QString::fromLatin1(key) + u'=' + value;
     }
-    void add(const char* key, qint64 value) { add(key, QString::number(value)); }
-    void add(const char* key, int value) { add(key, QString::number(value)); }
+    void add(const char* key, const JobNumber& value) { add(key, value.text()); }
     void add(const char* key, bool value) { add(key, boolText(value)); }
     // Keeps add("key", "text") from choosing the bool overload.
     void add(const char* key, const char* value) = delete;
@@ -60,7 +60,9 @@ QStringList jobFileLines(const JobSettings& job) {
     w.add("AVS_version", job.AVS_version);
     if (job.subtitles) {
         w.add("subtitles_omx", job.subtitles->copy);
-        w.add("subtitles_home", job.subtitles->home);
+        if (job.subtitles->home) {
+            w.add("subtitles_home", *job.subtitles->home);
+        }
     }
     if (job.logo) {
         w.add("logo", *job.logo);
@@ -110,6 +112,97 @@ QStringList jobFileLines(const JobSettings& job) {
     }
     w.add("edit_avs", job.edit_avs);
     return w.lines;
+}
+
+JobNumber JobNumber::fromText(const QString& text) {
+    JobNumber number;
+    number.text_ = text;
+    return number;
+}
+
+qint64 JobNumber::value() const {
+    bool ok = false;
+    const qint64 number = text_.toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+QString JobSettings::workingFolder() const {
+    QString folder = temp_dir;
+    while (folder.size() > 1 && folder.endsWith(u'/')) {
+        folder.chop(1);
+    }
+    return folder;
+}
+
+qint64 JobSettings::targetWholeMegabytes() const {
+    return JobNumber::fromText(new_avi_size).value();
+}
+
+double JobSettings::targetMegabytes(const NumberFormat& numbers) const {
+    return numbers.parse(new_avi_size).value_or(0);
+}
+
+double JobSettings::sourceBytes(const NumberFormat& numbers) const {
+    return numbers.parse(source_size.text()).value_or(0);
+}
+
+JobSettings readJobSettings(const JobFileReader& file) {
+    const auto text = [&](const char* key) { return file.readString(QLatin1String(key)); };
+    const auto number = [&](const char* key) { return JobNumber::fromText(text(key)); };
+    const auto flag = [&](const char* key) { return file.readBoolean(QLatin1String(key)); };
+    const auto present = [&](const char* key) { return file.valueExists(QLatin1String(key)); };
+    const auto optionalText = [&](const char* key) {
+        return present(key) ? std::optional(text(key)) : std::nullopt;
+    };
+
+    JobSettings job;
+    job.VDM_path = text("VDM_path");
+    job.VDM_version = text("VDM_version");
+    job.XviD_version = text("XviD_version");
+    job.AVS_version = text("AVS_version");
+    if (present("subtitles_omx")) {
+        job.subtitles =
+            JobSettings::Subtitles{text("subtitles_omx"), optionalText("subtitles_home")};
+    }
+    job.logo = optionalText("logo");
+    job.borders = flag("borders");
+    job.source = text("source");
+    job.output = text("output");
+    job.temp_dir = text("temp_dir");
+    job.new_avi_size = text("new_avi_size");
+    job.source_size = number("source_size");
+    job.source_encoder = text("source_encoder");
+    if (flag("firstAudio")) {
+        job.audio1 = text("audio1");
+    }
+    if (flag("secondAudio")) {
+        job.audio2 = text("audio2");
+    }
+    job.frames = number("frames");
+    job.source_width = number("source_width");
+    job.source_height = number("source_height");
+    if (present("new_width")) {
+        job.resize = JobSettings::Resize{number("new_width"), number("new_height")};
+    }
+    if (present("crop_width")) {
+        job.crop =
+            JobSettings::Crop{number("crop_width"), number("crop_height"), number("crop_left"),
+                              number("crop_top"),   number("crop_right"),  number("crop_bottom")};
+    }
+    job.fps = text("fps");
+    job.time = number("time");
+    job.turbo = flag("turbo");
+    job.del_source = flag("del_source");
+    job.XviD_status = flag("XviD_status");
+    job.del_temp = flag("del_temp");
+    job.disable_bvops = flag("disable_bvops");
+    job.priority = text("priority");
+    if (flag("convert_audio")) {
+        job.audioConversion =
+            JobSettings::AudioConversion{text("mp3_enc_mode"), text("mp3_enc_bitrate")};
+    }
+    job.edit_avs = flag("edit_avs");
+    return job;
 }
 
 bool writeJobFile(const QString& path, const JobSettings& job, QString* error) {

@@ -59,12 +59,10 @@ std::optional<QSize> mod4FixCroppedSize(Mod4FixMode mode, const Mod4FixInputs& i
         }
         return storedCrop(inputs.settings);
     case Mod4FixMode::Encoding:
-        if (!inputs.job || !inputs.job->valueExists(QStringLiteral("crop_width")) ||
-            inputs.job->valueExists(QStringLiteral("new_width"))) {
+        if (!inputs.job || !inputs.job->crop || inputs.job->resize) {
             return std::nullopt;
         }
-        return QSize(int(inputs.job->readInteger(QStringLiteral("crop_width"))),
-                     int(inputs.job->readInteger(QStringLiteral("crop_height"))));
+        return QSize(int(inputs.job->crop->width.value()), int(inputs.job->crop->height.value()));
     }
     return std::nullopt;
 }

@@ -7,8 +7,8 @@
 
 namespace ombrel {
 
-class JobFileReader;
 class Registry;
+struct JobSettings;
 
 // The correction line written after a crop: it brings the cropped picture to a width that is a
 // multiple of 4 and an even height, the height following the cropped aspect ratio.
@@ -32,7 +32,7 @@ struct LiveCropMargins {
 
 struct Mod4FixInputs {
     const Registry* settings = nullptr;      // the user's settings (HKEY_CURRENT_USER)
-    const JobFileReader* job = nullptr;      // Encoding mode
+    const JobSettings* job = nullptr;        // Encoding mode
     std::optional<LiveCropMargins> liveCrop; // GlobalPreview while the cropping tool previews
 };
 

@@ -45,35 +45,24 @@ bool isTextSubtitles(const QString& subtitles_omx) {
     return extension == u".sub" || extension == u".txt" || extension == u".srt";
 }
 
-EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString& programFolder,
+EncodingScript encodingScriptLines(const JobSettings& job, const QString& programFolder,
                                    const CodecFileLookup& lookup) {
-    const auto text = [&](const char* key) { return job_file.readString(QLatin1String(key)); };
-    const auto present = [&](const char* key) { return job_file.valueExists(QLatin1String(key)); };
-    const auto number = [&](const char* key) {
-        return int(job_file.readInteger(QLatin1String(key)));
-    };
-
     QString exe = programFolder;
     if (!exe.endsWith(u'/')) {
         exe += u'/';
     }
-    QString temp = text("temp_dir");
-    while (temp.size() > 1 && temp.endsWith(u'/')) {
-        temp.chop(1);
-    }
-    const QString video = job_file.readBoolean(QStringLiteral("firstAudio"))
-                              ? temp + QStringLiteral("/video.avi")
-                              : text("source");
-    const QString fps = scriptFrameRate(text("fps"));
-    const bool hasSubtitles = present("subtitles_omx");
-    const QString subs = text("subtitles_omx");
+    const QString temp = job.workingFolder();
+    const QString video = job.audio1 ? temp + QStringLiteral("/video.avi") : job.source;
+    const QString fps = scriptFrameRate(job.fps);
+    const bool hasSubtitles = job.subtitles.has_value();
+    const QString subs = hasSubtitles ? job.subtitles->copy : QString();
     const bool textSubtitles = hasSubtitles && isTextSubtitles(subs);
-    const bool hasLogo = present("logo");
-    const QString logo = text("logo");
+    const bool hasLogo = job.logo.has_value();
+    const QString logo = job.logo.value_or(QString());
 
     EncodingScript script;
     script.problem = scriptPathProblem({std::pair{"program folder", exe}, std::pair{"video", video},
-                                        std::pair{"subtitles", hasSubtitles ? subs : QString()}});
+                                        std::pair{"subtitles", subs}});
     if (!script.problem.isEmpty()) {
         return script;
     }
@@ -85,38 +74,31 @@ EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString&
 
     QStringList& lines = script.lines;
     lines << filterPluginLines(exe, hasLogo, hasSubtitles, textSubtitles);
-    if (sourceFilterChoice(text("source_encoder"), lookup) == u"AVISource") {
+    if (sourceFilterChoice(job.source_encoder, lookup) == u"AVISource") {
         lines << QStringLiteral("AVISource(\"%1\", audio=false)").arg(video);
     } else {
         lines << QStringLiteral("DirectShowSource(\"%1\", fps=%2, audio=false)").arg(video, fps);
     }
-    const bool cropped = present("crop_width");
-    const bool resized = present("new_width");
-    if (cropped) {
+    if (job.crop) {
         lines << QStringLiteral("Crop(%1, %2, -%3, -%4)")
-                     .arg(text("crop_left"), text("crop_top"), text("crop_right"),
-                          text("crop_bottom"));
+                     .arg(job.crop->left.text(), job.crop->top.text(), job.crop->right.text(),
+                          job.crop->bottom.text());
     }
     Mod4FixInputs mod4;
-    mod4.job = &job_file;
+    mod4.job = &job;
     mod4Fix(lines, Mod4FixMode::Encoding, mod4);
-    if (resized) {
-        lines << QStringLiteral("LanczosResize(%1,%2)").arg(text("new_width"), text("new_height"));
+    if (job.resize) {
+        lines << QStringLiteral("LanczosResize(%1,%2)")
+                     .arg(job.resize->width.text(), job.resize->height.text());
     }
     if (textSubtitles || hasLogo) {
         lines << QStringLiteral("ConvertToRGB()");
     }
-    if (job_file.readBoolean(QStringLiteral("borders"))) {
-        int width = number("source_width");
-        int height = number("source_height");
-        if (resized) {
-            width = number("new_width");
-            height = number("new_height");
-        } else if (cropped) {
-            width = number("crop_width");
-            height = number("crop_height");
-        }
-        lines << bordersLine(width, height);
+    if (job.borders) {
+        const auto [width, height] = job.resize ? std::pair(job.resize->width, job.resize->height)
+                                     : job.crop ? std::pair(job.crop->width, job.crop->height)
+                                                : std::pair(job.source_width, job.source_height);
+        lines << bordersLine(int(width.value()), int(height.value()));
     }
     if (hasLogo) {
         lines << logo;

@@ -7,11 +7,11 @@
 
 namespace ombrel {
 
-class JobFileReader;
+struct JobSettings;
 
 // script.avs, the frame-server script both XviD passes read: the source, crop, resize, the
 // conversion to RGB that a filter plug-in needs, borders, logo and subtitles, each line by the
-// job's keys. Paths are written as they are: the script language has no escapes.
+// job's settings. Paths are written as they are: the script language has no escapes.
 
 struct EncodingScript {
     QStringList lines;
@@ -21,7 +21,7 @@ struct EncodingScript {
 
 // The script's lines. `programFolder` is the folder of the program, with or without its trailing
 // "/"; the plug-ins lie in its sub-folder Filters.
-EncodingScript encodingScriptLines(const JobFileReader& job_file, const QString& programFolder,
+EncodingScript encodingScriptLines(const JobSettings& job, const QString& programFolder,
                                    const CodecFileLookup& lookup = installedCodecFile);
 
 // Whether a file name ends in one of the text subtitle extensions, ".sub", ".txt" or ".srt",

@@ -65,10 +65,10 @@ void JobCompletion::logMuxingResult(StageDriver& driver, bool outputWritten) {
 void JobCompletion::logResult(StageDriver& driver, bool outputWritten) {
     JobLog& log = driver.log();
     if (outputWritten && !driver.anyFailure()) {
-        const QString output = driver.jobFile().readString(QStringLiteral("output"));
         log.message(QStringLiteral("New AVI file created successfully."));
         log.emptyLine();
-        log.message(newFileSizeLine(QFileInfo(output).size(), driver.environment().numbers));
+        log.message(
+            newFileSizeLine(QFileInfo(driver.job().output).size(), driver.environment().numbers));
         log.emptyLine();
         driver.saveLog();
     } else if (!outputWritten && !driver.hasFailed(JobFailure::FirstPass) &&
@@ -96,8 +96,8 @@ void JobCompletion::deleteTemporaryFiles(StageDriver& driver) {
 }
 
 void JobCompletion::deleteSource(StageDriver& driver, bool outputWritten) {
-    const QString source = driver.jobFile().readString(QStringLiteral("source"));
-    const QString output = driver.jobFile().readString(QStringLiteral("output"));
+    const QString& source = driver.job().source;
+    const QString& output = driver.job().output;
     // Only a job that made its new file gives up its source, and never the new file itself.
     if (!outputWritten || driver.anyFailure() || source.isEmpty() || sameFile(source, output)) {
         return;
@@ -115,9 +115,8 @@ void JobCompletion::deleteSource(StageDriver& driver, bool outputWritten) {
 
 bool JobCompletion::checkSourceUnchanged(StageDriver& driver, bool outputWritten) {
     const FileStamp& atStart = driver.runtime().sourceAtStart;
-    const JobFileReader& job = driver.jobFile();
-    if (!atStart.exists ||
-        sameContents(FileStamp::of(job.readString(QStringLiteral("source"))), atStart)) {
+    const JobSettings& job = driver.job();
+    if (!atStart.exists || sameContents(FileStamp::of(job.source), atStart)) {
         return outputWritten;
     }
     driver.markFailed(JobFailure::SourceChanged);
@@ -125,8 +124,7 @@ bool JobCompletion::checkSourceUnchanged(StageDriver& driver, bool outputWritten
     log.message(QStringLiteral("The source file was changed, moved or deleted while the job ran: "
                                "the new file cannot be trusted."));
     log.emptyLine();
-    const QString output = job.readString(QStringLiteral("output"));
-    if (outputWritten && QFile::remove(output)) {
+    if (outputWritten && QFile::remove(job.output)) {
         log.message(QStringLiteral("The new file was removed."));
         log.emptyLine();
         outputWritten = false;
@@ -147,19 +145,18 @@ void JobCompletion::completeJob(StageDriver& driver) {
         goOnWithQueue(driver);
         return;
     }
-    const JobFileReader& job = driver.jobFile();
+    const JobSettings& job = driver.job();
     const bool outputWritten =
-        checkSourceUnchanged(driver, writtenSince(job.readString(QStringLiteral("output")),
-                                                  driver.runtime().outputAtStart));
+        checkSourceUnchanged(driver, writtenSince(job.output, driver.runtime().outputAtStart));
 
-    if (job.readBoolean(QStringLiteral("firstAudio"))) {
+    if (job.audio1) {
         logMuxingResult(driver, outputWritten);
     }
     logResult(driver, outputWritten);
-    if (job.readBoolean(QStringLiteral("del_temp"))) {
+    if (job.del_temp) {
         deleteTemporaryFiles(driver);
     }
-    if (job.readBoolean(QStringLiteral("del_source"))) {
+    if (job.del_source) {
         deleteSource(driver, outputWritten);
     }
     driver.log().message(QStringLiteral("Total working time: ") +
@@ -178,19 +175,32 @@ void JobCompletion::goOnWithQueue(StageDriver& driver) {
     const int row = queue.rowOfJob(driver.jobName());
     // A job that is no longer in the queue ends it: there is no "next" row to go on with.
     if (row >= 0 && row + 1 < queue.jobCount()) {
-        driver.jobFile().setFileName(environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) +
-                                     QStringLiteral(".job"));
-        const quint64 jobs = driver.jobSerial();
-        driver.start();
-        if (driver.jobSerial() == jobs) {
-            // The codec or the frame server has gone: the queue stops here, and Start is given
-            // back so that the user can run it again once they are there.
-            driver.markIdle();
-            driver.endQueue(summariseQueue(queue));
-        }
+        const QString next =
+            environment_.jobsFolder + u'/' + queue.jobNameAt(row + 1) + QStringLiteral(".job");
+        // From the event loop rather than from inside the ending job's calls: jobs that each end
+        // at once would otherwise nest every start in the one before, as deep as the queue is
+        // long.
+        QMetaObject::invokeMethod(
+            &driver, [this, &driver, next] { startNextJob(driver, next); }, Qt::QueuedConnection);
         return;
     }
     endQueue(driver);
+}
+
+void JobCompletion::startNextJob(StageDriver& driver, const QString& jobFilePath) {
+    // Stopped between the two jobs: the stop has ended the queue.
+    if (driver.aborted()) {
+        return;
+    }
+    driver.jobFile().setFileName(jobFilePath);
+    const quint64 jobs = driver.jobSerial();
+    driver.start();
+    if (driver.jobSerial() == jobs) {
+        // The codec or the frame server has gone: the queue stops here, and Start is given
+        // back so that the user can run it again once they are there.
+        driver.markIdle();
+        driver.endQueue(summariseQueue(*host_.queue));
+    }
 }
 
 void JobCompletion::endQueue(StageDriver& driver) {

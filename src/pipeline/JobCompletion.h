@@ -46,8 +46,9 @@ private:
     // (a truncated source gives a short film that looks whole): the job fails and the new file it
     // wrote goes. Returns whether the output is still there as this job wrote it.
     bool checkSourceUnchanged(StageDriver& driver, bool outputWritten);
-    // Starts the next row's job, or ends the queue.
+    // Starts the next row's job once the event loop comes back, or ends the queue.
     void goOnWithQueue(StageDriver& driver);
+    void startNextJob(StageDriver& driver, const QString& jobFilePath);
     void logMuxingResult(StageDriver& driver, bool outputWritten);
     void logResult(StageDriver& driver, bool outputWritten);
     void deleteTemporaryFiles(StageDriver& driver);

@@ -162,18 +162,18 @@ QStringList muxStreamBlock(const JobListValues& job, int stream, const QString& 
 
 } // namespace
 
-JobListValues JobListValues::fromJobFile(const JobFileReader& jobFile) {
+JobListValues JobListValues::of(const JobSettings& settings) {
     JobListValues job;
-    job.source = jobFile.readString(QStringLiteral("source"));
-    job.workingFolder = withoutTrailingSlash(jobFile.readString(QStringLiteral("temp_dir")));
-    job.output = jobFile.readString(QStringLiteral("output"));
-    job.vdmVersion = jobFile.readString(QStringLiteral("VDM_version"));
-    job.frames = jobFile.readInteger(QStringLiteral("frames"));
-    job.firstAudio = jobFile.readBoolean(QStringLiteral("firstAudio"));
-    job.secondAudio = jobFile.readBoolean(QStringLiteral("secondAudio"));
-    job.convertAudio = jobFile.readBoolean(QStringLiteral("convert_audio"));
-    job.audio1 = jobFile.readString(QStringLiteral("audio1"));
-    job.audio2 = jobFile.readString(QStringLiteral("audio2"));
+    job.source = settings.source;
+    job.workingFolder = settings.workingFolder();
+    job.output = settings.output;
+    job.vdmVersion = settings.VDM_version;
+    job.frames = settings.frames.value();
+    job.firstAudio = settings.audio1.has_value();
+    job.secondAudio = settings.audio2.has_value();
+    job.convertAudio = settings.audioConversion.has_value();
+    job.audio1 = settings.audio1.value_or(QString());
+    job.audio2 = settings.audio2.value_or(QString());
     return job;
 }
 

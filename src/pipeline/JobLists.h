@@ -6,10 +6,9 @@
 
 namespace ombrel {
 
-class JobFileReader;
+struct JobSettings;
 
-// The job keys that the five job lists are made of, read from the job file when a list is
-// written (the stages never cache the job's settings).
+// The job settings that the five job lists are made of.
 struct JobListValues {
     QString source;
     QString workingFolder; // the job key temp_dir, without a trailing "/"
@@ -22,7 +21,7 @@ struct JobListValues {
     QString audio1;
     QString audio2;
 
-    static JobListValues fromJobFile(const JobFileReader& jobFile);
+    static JobListValues of(const JobSettings& settings);
 };
 
 // Looks up the interface-language text of the two header lines; none keeps the English.

@@ -12,7 +12,7 @@
 namespace ombrel {
 
 // The values the stage driver keeps between the stages of the running job (one set: one job runs
-// at a time). Everything else about the job is read from its job file when a stage needs it. The
+// at a time). Everything else about the job is in its settings, read when it starts. The
 // driver owns them and changes them through its methods; the other parts read them.
 struct JobRuntime {
     // The first job after the program's start runs at idle priority; a job with another priority

@@ -19,79 +19,68 @@ QString megabytesText(double bytes, const NumberFormat& numbers) {
     return numbers.fixed(static_cast<double>(whole) / 1024 / 1024, 2, 6);
 }
 
-void writeLogHeader(JobLog& log, const JobFileReader& job_file, const LogHeaderFacts& facts) {
-    const auto text = [&](const char* key) {
-        return job_file.readString(QString::fromLatin1(key));
-    };
-    const auto flag = [&](const char* key) {
-        return job_file.readBoolean(QString::fromLatin1(key));
-    };
-    const auto present = [&](const char* key) {
-        return job_file.valueExists(QString::fromLatin1(key));
-    };
+void writeLogHeader(JobLog& log, const JobSettings& job, const LogHeaderFacts& facts) {
     const auto line = [&](const QString& detail) {
         log.detail(detail);
         log.emptyLine();
     };
 
-    const QString sourceSize = text("source_size");
-    const QString sourceSizeLine =
-        sourceSize + QStringLiteral(" bytes / ") +
-        megabytesText(facts.numbers.parse(sourceSize).value_or(0), facts.numbers) +
-        QStringLiteral(" MB");
-    const bool firstAudio = flag("firstAudio");
+    const QString sourceSizeLine = job.source_size.text() + QStringLiteral(" bytes / ") +
+                                   megabytesText(job.sourceBytes(facts.numbers), facts.numbers) +
+                                   QStringLiteral(" MB");
+    const bool firstAudio = job.audio1.has_value();
 
     log.message(QStringLiteral("Getting informations..."));
     log.emptyLine();
     line(QStringLiteral(" - OS info: ") + facts.osDescription);
     line(QStringLiteral(" - Ombrel version: ") + facts.ombrelVersion);
-    line(QStringLiteral(" - VirtualDubMod version: ") + text("VDM_version"));
-    line(QStringLiteral(" - XviD version: ") + text("XviD_version"));
-    line(QStringLiteral(" - AviSynth version: ") + text("AVS_version"));
-    line(QStringLiteral(" - Turbo mode: ") + yesNo(flag("turbo")));
-    line(QStringLiteral(" - B-VOPs disabled: ") + yesNo(flag("disable_bvops")));
-    line(QStringLiteral(" - Input file: ") + text("source"));
-    line(QStringLiteral(" - Output file: ") + text("output"));
+    line(QStringLiteral(" - VirtualDubMod version: ") + job.VDM_version);
+    line(QStringLiteral(" - XviD version: ") + job.XviD_version);
+    line(QStringLiteral(" - AviSynth version: ") + job.AVS_version);
+    line(QStringLiteral(" - Turbo mode: ") + yesNo(job.turbo));
+    line(QStringLiteral(" - B-VOPs disabled: ") + yesNo(job.disable_bvops));
+    line(QStringLiteral(" - Input file: ") + job.source);
+    line(QStringLiteral(" - Output file: ") + job.output);
     line(QStringLiteral(" - Input size: ") + sourceSizeLine);
-    line(QStringLiteral(" - Total frames: ") + text("frames"));
-    line(QStringLiteral(" - FPS: ") + text("fps"));
-    line(QStringLiteral(" - Source compressor: ") + text("source_encoder"));
-    line(QStringLiteral(" - Source resolution: ") + text("source_width") + u'x' +
-         text("source_height"));
+    line(QStringLiteral(" - Total frames: ") + job.frames.text());
+    line(QStringLiteral(" - FPS: ") + job.fps);
+    line(QStringLiteral(" - Source compressor: ") + job.source_encoder);
+    line(QStringLiteral(" - Source resolution: ") + job.source_width.text() + u'x' +
+         job.source_height.text());
     if (!firstAudio) {
         line(QStringLiteral(" - Video size: ") + sourceSizeLine);
     }
-    line(QStringLiteral(" - Target size: ") + text("new_avi_size") + QStringLiteral(" MB"));
+    line(QStringLiteral(" - Target size: ") + job.new_avi_size + QStringLiteral(" MB"));
     if (!firstAudio) {
-        const qint64 kilobytes = job_file.readInteger(QStringLiteral("new_avi_size")) * 1024;
-        line(QStringLiteral(" - XviD target size: ") + QString::number(kilobytes) +
-             QStringLiteral(" Kbytes"));
+        line(QStringLiteral(" - XviD target size: ") +
+             QString::number(job.targetWholeMegabytes() * 1024) + QStringLiteral(" Kbytes"));
     }
-    if (present("new_width")) {
-        line(QStringLiteral(" - Target resolution: ") + text("new_width") + u'x' +
-             text("new_height"));
+    if (job.resize) {
+        line(QStringLiteral(" - Target resolution: ") + job.resize->width.text() + u'x' +
+             job.resize->height.text());
     }
     if (!firstAudio) {
         line(QStringLiteral(" - Audio: no audio stream"));
-    } else if (flag("secondAudio")) {
-        line(QStringLiteral(" - Audio 1: ") + text("audio1"));
-        line(QStringLiteral(" - Audio 2: ") + text("audio2"));
+    } else if (job.audio2) {
+        line(QStringLiteral(" - Audio 1: ") + *job.audio1);
+        line(QStringLiteral(" - Audio 2: ") + *job.audio2);
     } else {
-        line(QStringLiteral(" - Audio: ") + text("audio1"));
+        line(QStringLiteral(" - Audio: ") + *job.audio1);
     }
-    line(flag("convert_audio")
-             ? QStringLiteral(" - Audio conversion: yes (") + text("mp3_enc_mode") + u' ' +
-                   text("mp3_enc_bitrate") + QStringLiteral(" kb/s)")
+    line(job.audioConversion
+             ? QStringLiteral(" - Audio conversion: yes (") + job.audioConversion->mode + u' ' +
+                   job.audioConversion->bitrate + QStringLiteral(" kb/s)")
              : QStringLiteral(" - Audio conversion: no"));
-    line(present("subtitles_home") ? QStringLiteral(" - Subtitles: ") + text("subtitles_home")
-                                   : QStringLiteral(" - Subtitles: no"));
-    line(QStringLiteral(" - Cropping: ") + yesNo(present("crop_width")));
-    line(QStringLiteral(" - Borders: ") + yesNo(flag("borders")));
-    line(QStringLiteral(" - Logo: ") + yesNo(present("logo")));
-    line(QStringLiteral(" - Process priority: ") + text("priority"));
-    line(QStringLiteral(" - Delete temporary files: ") + yesNo(flag("del_temp")));
-    line(QStringLiteral(" - Delete source file: ") + yesNo(flag("del_source")));
-    line(QStringLiteral(" - Edit AVS script: ") + yesNo(flag("edit_avs")));
+    line(job.subtitles && job.subtitles->home
+             ? QStringLiteral(" - Subtitles: ") + *job.subtitles->home
+             : QStringLiteral(" - Subtitles: no"));
+    line(QStringLiteral(" - Cropping: ") + yesNo(job.crop.has_value()));
+    line(QStringLiteral(" - Borders: ") + yesNo(job.borders));
+    line(QStringLiteral(" - Logo: ") + yesNo(job.logo.has_value()));
+    line(QStringLiteral(" - Process priority: ") + job.priority);
+    line(QStringLiteral(" - Delete temporary files: ") + yesNo(job.del_temp));
+    line(QStringLiteral(" - Delete source file: ") + yesNo(job.del_source));
+    line(QStringLiteral(" - Edit AVS script: ") + yesNo(job.edit_avs));
 }
 
 } // namespace ombrel

@@ -6,8 +6,8 @@
 
 namespace ombrel {
 
-class JobFileReader;
 class JobLog;
+struct JobSettings;
 
 // What the log header tells beyond the job file.
 struct LogHeaderFacts {
@@ -17,8 +17,8 @@ struct LogHeaderFacts {
 };
 
 // The first lines of every job log: "Getting informations..." and one detail line per fact of
-// the job, each followed by an empty line, the optional ones by the job's keys.
-void writeLogHeader(JobLog& log, const JobFileReader& job_file, const LogHeaderFacts& facts);
+// the job, each followed by an empty line, the optional ones by the job's settings.
+void writeLogHeader(JobLog& log, const JobSettings& job, const LogHeaderFacts& facts);
 
 // A byte count as megabytes in the log: the count rounded to an integer, divided by 1024 twice,
 // two decimals ("83.17"), exponent notation only past six integer digits.

@@ -1,11 +1,59 @@
 #pragma once
 
+#include "i18n/Marker.h"
+
 #include <array>
+#include <cstddef>
 
 namespace ombrel {
 
 // The stages of a job that each run one outside program.
 enum class Stage { AudioExtract, VideoExtract, Lame, Azid, FirstPass, SecondPass, Mux };
+
+// What a stage is called and how it reports, for everyone that names it: the driver, the log, the
+// progress bar and the queue page. A new stage is one row here.
+struct StageFacts {
+    Stage stage;
+    const char* processName;  // the object name of the stage's process component
+    const char* logWords;     // the log line of a program killed during it: "... during the muxing"
+    const char* progressName; // the progress bar's name for it
+    const char* statusWords;  // the queue page's words for it, translated where shown
+    int pass;                 // 1 or 2 for the XviD passes, 0 for the stages around them
+    bool writesProgress;      // its program writes the runner's progress lines
+};
+
+// Every stage in the order of the enum, which is the order in which a stop looks for the one that
+// runs.
+inline constexpr std::array<StageFacts, 7> stageTable{{
+    {Stage::AudioExtract, "audioExtractProcess", "the audio extraction", "Audio copy",
+     NL_("Copying the audio"), 0, true},
+    {Stage::VideoExtract, "videoExtractProcess", "the video extraction", "Video copy",
+     NL_("Copying the video"), 0, true},
+    {Stage::Lame, "lameProcess", "the audio conversion", "", NL_("Encoding the MP3 audio"), 0,
+     false},
+    {Stage::Azid, "azidProcess", "the ac3 preparation", "", NL_("Decoding the AC3 audio"), 0,
+     false},
+    {Stage::FirstPass, "firstPassProcess", "the first pass", "First pass", NL_("First pass"), 1,
+     true},
+    {Stage::SecondPass, "secondPassProcess", "the second pass", "Second pass", NL_("Second pass"),
+     2, true},
+    {Stage::Mux, "muxProcess", "the muxing", "Muxing", NL_("Muxing"), 0, true},
+}};
+
+constexpr const StageFacts& stageFacts(Stage stage) {
+    return stageTable[std::size_t(stage)];
+}
+
+static_assert(
+    [] {
+        for (std::size_t row = 0; row < stageTable.size(); ++row) {
+            if (std::size_t(stageTable[row].stage) != row) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "each stage's row stands at the stage's place in the enum");
 
 // Every stage, in the order in which a stop looks for the one that runs.
 inline constexpr std::array<Stage, 7> allStages{
@@ -17,7 +65,7 @@ inline constexpr int passCount = 2;
 
 // 1 or 2 for the XviD passes, 0 for the stages around them.
 constexpr int passNumber(Stage stage) {
-    return stage == Stage::FirstPass ? 1 : stage == Stage::SecondPass ? 2 : 0;
+    return stageFacts(stage).pass;
 }
 
 } // namespace ombrel

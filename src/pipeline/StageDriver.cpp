@@ -20,17 +20,6 @@ namespace ombrel {
 
 namespace {
 
-QString withoutTrailingSlash(QString path) {
-    while (path.size() > 1 && path.endsWith(u'/')) {
-        path.chop(1);
-    }
-    return path;
-}
-
-bool writesProgress(Stage stage) {
-    return stage != Stage::Azid && stage != Stage::Lame;
-}
-
 // The signal that ended a program, from the exit code the process component reports for it
 // (128 + the signal number, as a shell does); none for a program that ended by itself.
 std::optional<int> endingSignal(int exitCode) {
@@ -40,26 +29,6 @@ std::optional<int> endingSignal(int exitCode) {
         return exitCode - signalBase;
     }
     return std::nullopt;
-}
-
-QString stageWords(Stage stage) {
-    switch (stage) {
-    case Stage::VideoExtract:
-        return QStringLiteral("the video extraction");
-    case Stage::AudioExtract:
-        return QStringLiteral("the audio extraction");
-    case Stage::Azid:
-        return QStringLiteral("the ac3 preparation");
-    case Stage::Lame:
-        return QStringLiteral("the audio conversion");
-    case Stage::FirstPass:
-        return QStringLiteral("the first pass");
-    case Stage::SecondPass:
-        return QStringLiteral("the second pass");
-    case Stage::Mux:
-        break;
-    }
-    return QStringLiteral("the muxing");
 }
 
 // Whether the source was written, truncated or put in place after the job file was written,
@@ -104,7 +73,7 @@ StageDriver::StageDriver(Host host, Environment environment, VdmPreferences pref
     connectComponent(secondPassProcess_, [this](int) { host_.encoding->onSecondPassEnded(*this); });
     connectComponent(muxProcess_, [this](int) { completeJob(); });
     for (const Stage stage : allStages) {
-        if (writesProgress(stage)) {
+        if (stageFacts(stage).writesProgress) {
             component(stage).setOnOutputLine(
                 [this, stage](const QString& line) { progressLine(stage, line); });
         }
@@ -189,6 +158,7 @@ void StageDriver::start() {
     // An error text caught in an earlier job must not show up in this one's log.
     runtime_.vdmErrorText.clear();
     runtime_.sourceAtStart = {};
+    job_ = readJobSettings(jobFile_);
     const QString damage = jobFileDamage(jobFile_);
     if (!damage.isEmpty()) {
         endJobUntouched(JobFailure::JobFile,
@@ -196,7 +166,7 @@ void StageDriver::start() {
                             .arg(jobFile_.fileName(), damage));
         return;
     }
-    const QString outputPath = jobFile_.readString(QStringLiteral("output"));
+    const QString outputPath = job_.output;
     // A run of this output that ended with the machine or with everything at once (a power cut,
     // a kill of the whole session) left its unfinished file beside the output, hidden: this run
     // is the last that can remove it.
@@ -209,7 +179,7 @@ void StageDriver::start() {
     }
     runtime_.logBaseName = output.completeBaseName();
     const QString temp = workingFolder();
-    runtime_.currentAudioFormat = jobFile_.readString(QStringLiteral("audio1"));
+    runtime_.currentAudioFormat = job_.audio1.value_or(QString());
     runtime_.demuxCount = 0;
     runtime_.convertCount = 0;
 
@@ -223,7 +193,7 @@ void StageDriver::start() {
 
     log_.clear();
     log_.setFilePath(JobLog::filePathFor(runtime_.logFolder, runtime_.logBaseName));
-    writeLogHeader(log_, jobFile_,
+    writeLogHeader(log_, job_,
                    {environment_.osDescription, environment_.ombrelVersion, environment_.numbers});
     if (!saveLogOrEnd()) {
         // The job ended before it wrote anything: a folder made for it goes again.
@@ -240,7 +210,7 @@ void StageDriver::start() {
         return;
     }
 
-    const QString source = jobFile_.readString(QStringLiteral("source"));
+    const QString& source = job_.source;
     if (QFileInfo(source).isFile()) {
         const FileStamp sourceNow = FileStamp::of(source);
         if (sourceChangedSinceQueued(sourceNow, FileStamp::of(jobFile_.fileName()))) {
@@ -254,7 +224,7 @@ void StageDriver::start() {
             return;
         }
         runtime_.sourceAtStart = sourceNow;
-        if (jobFile_.readBoolean(QStringLiteral("firstAudio"))) {
+        if (job_.audio1) {
             startVideoExtraction();
         } else {
             onLameEnded();
@@ -271,8 +241,7 @@ void StageDriver::start() {
 }
 
 void StageDriver::readProcessPriority() {
-    const std::optional<ProcessPriority> priority =
-        processPriorityFromWord(jobFile_.readString(QStringLiteral("priority")));
+    const std::optional<ProcessPriority> priority = processPriorityFromWord(job_.priority);
     if (priority) {
         runtime_.processPriority = *priority;
     }
@@ -284,17 +253,17 @@ void StageDriver::startVideoExtraction() {
     runtime_.demuxCount = 0;
     startVirtualDubMod(
         Stage::VideoExtract, QString::fromLatin1(demuxVideoJobListName),
-        demuxVideoJobList(JobListValues::fromJobFile(jobFile_),
+        demuxVideoJobList(JobListValues::of(job_),
                           [this](const QString& text) { return host_.messages->translate(text); }),
         QStringLiteral("Saving video stream..."));
 }
 
 void StageDriver::selectStream(int number) {
     if (number == 1) {
-        runtime_.currentAudioFormat = jobFile_.readString(QStringLiteral("audio1"));
+        runtime_.currentAudioFormat = job_.audio1.value_or(QString());
         runtime_.currentAudioIndex = QStringLiteral("0");
     } else if (number == 2) {
-        runtime_.currentAudioFormat = jobFile_.readString(QStringLiteral("audio2"));
+        runtime_.currentAudioFormat = job_.audio2.value_or(QString());
         runtime_.currentAudioIndex = QStringLiteral("1");
     }
 }
@@ -322,10 +291,10 @@ void StageDriver::onVideoExtractEnded() {
         }
     }
     runtime_.convertCount = 0;
-    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
+    const bool secondAudio = job_.audio2.has_value();
     startVirtualDubMod(
         Stage::AudioExtract, QString::fromLatin1(demuxAudioJobListName),
-        demuxAudioJobList(JobListValues::fromJobFile(jobFile_), runtime_.currentAudioIndex,
+        demuxAudioJobList(JobListValues::of(job_), runtime_.currentAudioIndex,
                           runtime_.currentAudioFormat,
                           [this](const QString& text) { return host_.messages->translate(text); }),
         secondAudio ? QStringLiteral("Demuxing %1 audio stream...").arg(runtime_.demuxCount)
@@ -338,7 +307,7 @@ void StageDriver::onAudioExtractEnded() {
     if (runtime_.aborted) {
         return;
     }
-    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
+    const bool secondAudio = job_.audio2.has_value();
     const int demuxed = runtime_.demuxCount;
     if (runtime_.convertCount != 2) {
         const bool extracted =
@@ -359,7 +328,7 @@ void StageDriver::onAudioExtractEnded() {
 
     if (runtime_.demuxCount == 1 && secondAudio) {
         onVideoExtractEnded();
-    } else if (jobFile_.readBoolean(QStringLiteral("convert_audio"))) {
+    } else if (job_.audioConversion) {
         selectStream(runtime_.convertCount);
         if (runtime_.currentAudioFormat == u"ac3") {
             startAzid();
@@ -392,12 +361,11 @@ void StageDriver::onAzidEnded() {
             return;
         }
     }
-    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
+    const bool secondAudio = job_.audio2.has_value();
     startAudioTool(Stage::Lame,
                    lameCommand(environment_.programFolder, workingFolder(),
                                runtime_.currentAudioIndex, runtime_.currentAudioFormat,
-                               jobFile_.readString(QStringLiteral("mp3_enc_mode")),
-                               jobFile_.readString(QStringLiteral("mp3_enc_bitrate"))),
+                               job_.audioConversion->mode, job_.audioConversion->bitrate),
                    secondAudio
                        ? QStringLiteral("Converting %1 audio stream...").arg(runtime_.convertCount)
                        : QStringLiteral("Converting audio stream..."));
@@ -408,8 +376,8 @@ void StageDriver::onLameEnded() {
         return;
     }
     selectStream(runtime_.convertCount);
-    const bool convert = jobFile_.readBoolean(QStringLiteral("convert_audio"));
-    const bool secondAudio = jobFile_.readBoolean(QStringLiteral("secondAudio"));
+    const bool convert = job_.audioConversion.has_value();
+    const bool secondAudio = job_.audio2.has_value();
     const int converted = runtime_.convertCount;
     if (convert) {
         const bool written = QFileInfo::exists(inWorkingFolder(
@@ -452,8 +420,7 @@ void StageDriver::startVirtualDubMod(Stage stage, const QString& jobListName,
     focus_.noteBeforeStart();
     // A registry that cannot be written must not keep the run from starting.
     preferences_.hidePreviewPanes();
-    const ToolCommand command =
-        virtualDubModCommand(jobFile_.readString(QStringLiteral("VDM_path")), path);
+    const ToolCommand command = virtualDubModCommand(job_.VDM_path, path);
     const bool started = startComponent(stage, command);
     if (started && afterStart) {
         afterStart();
@@ -595,7 +562,7 @@ QString StageDriver::jobName() const {
 }
 
 QString StageDriver::workingFolder() const {
-    return withoutTrailingSlash(jobFile_.readString(QStringLiteral("temp_dir")));
+    return job_.workingFolder();
 }
 
 QString StageDriver::inWorkingFolder(const QString& name) const {
@@ -723,11 +690,11 @@ void StageDriver::endJobForKilledProgram(ProcessComponent& process, int signal) 
                    .arg(QFileInfo(process.program()).fileName())
                    .arg(signal)
                    .arg(QString::fromLocal8Bit(::strsignal(signal)))
-                   .arg(stageWords(stage.value_or(Stage::Mux))));
+                   .arg(QLatin1String(stageFacts(stage.value_or(Stage::Mux)).logWords)));
     log_.emptyLine();
     // The runner could not remove what it was writing; a hidden file beside the output would
     // stay there for good.
-    removeUnfinishedFilesOfEndedRunners(jobFile_.readString(QStringLiteral("output")));
+    removeUnfinishedFilesOfEndedRunners(job_.output);
     saveLog();
     completeJob();
 }

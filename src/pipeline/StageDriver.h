@@ -71,6 +71,8 @@ public:
     // The job file of the running job; the queue points it at a job before calling start.
     JobFileReader& jobFile() { return jobFile_; }
     const JobFileReader& jobFile() const { return jobFile_; }
+    // The running job's settings, read from its job file when the job starts.
+    const JobSettings& job() const { return job_; }
 
     // Begins the job that jobFile() points at. Returns once the first process has started or the
     // job has ended (or, without the codec or the frame server, after a warning, changing nothing).
@@ -214,6 +216,7 @@ private:
     Environment environment_;
     VdmPreferences preferences_;
     JobFileReader jobFile_;
+    JobSettings job_;
     JobRuntime runtime_;
     JobLog log_;
     JobLogSaver logSaver_;

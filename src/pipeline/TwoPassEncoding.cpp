@@ -69,11 +69,11 @@ TwoPassEncoding::TwoPassEncoding(ErrorWatch& errorWatch, ScriptEditor* editor)
 // --- Target size ---
 
 bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
-    const JobFileReader& job = driver.jobFile();
+    const JobSettings& job = driver.job();
     JobLog& log = driver.log();
     const NumberFormat& numbers = driver.environment().numbers;
-    const double target = numbers.parse(job.readString(QStringLiteral("new_avi_size"))).value_or(0);
-    const bool firstAudio = job.readBoolean(QStringLiteral("firstAudio"));
+    const double target = job.targetMegabytes(numbers);
+    const bool firstAudio = job.audio1.has_value();
 
     if (!firstAudio) {
         driver.setXvidTargetKb(xvidTargetKilobytes(target, 0));
@@ -95,12 +95,11 @@ bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
 
         TargetSizeInputs inputs;
         inputs.targetMegabytes = target;
-        inputs.secondAudio = job.readBoolean(QStringLiteral("secondAudio"));
-        inputs.convertAudio = job.readBoolean(QStringLiteral("convert_audio"));
-        inputs.mp3Mode = job.readString(QStringLiteral("mp3_enc_mode"));
-        inputs.frames = job.readInteger(QStringLiteral("frames"));
-        inputs.sourceSize =
-            numbers.parse(job.readString(QStringLiteral("source_size"))).value_or(0);
+        inputs.secondAudio = job.audio2.has_value();
+        inputs.convertAudio = job.audioConversion.has_value();
+        inputs.mp3Mode = job.audioConversion ? job.audioConversion->mode : QString();
+        inputs.frames = job.frames.value();
+        inputs.sourceSize = job.sourceBytes(numbers);
         inputs.measuredVideoSize = videoSize;
         inputs.sound0Size = fileSizeForTarget(inFolder(temp, QStringLiteral("sound0.mp3")));
         if (inputs.convertAudio && inputs.secondAudio) {
@@ -137,7 +136,7 @@ bool TwoPassEncoding::analyseTargetSize(StageDriver& driver) {
 
 bool TwoPassEncoding::writeScript(StageDriver& driver) {
     const EncodingScript script =
-        encodingScriptLines(driver.jobFile(), driver.environment().programFolder);
+        encodingScriptLines(driver.job(), driver.environment().programFolder);
     if (!script.problem.isEmpty()) {
         driver.markFailed(JobFailure::Script);
         driver.log().message(QStringLiteral("Unable to write the AviSynth script. ") +
@@ -160,7 +159,7 @@ void TwoPassEncoding::continueAfterAudio(StageDriver& driver) {
     if (driver.aborted() || !analyseTargetSize(driver) || !writeScript(driver)) {
         return;
     }
-    if (!editor_ || !driver.jobFile().readBoolean(QStringLiteral("edit_avs"))) {
+    if (!editor_ || !driver.job().edit_avs) {
         startFirstPass(driver);
         return;
     }
@@ -177,36 +176,34 @@ void TwoPassEncoding::continueAfterAudio(StageDriver& driver) {
 // --- The passes ---
 
 void TwoPassEncoding::startPass(StageDriver& driver, int pass) {
-    const JobFileReader& job = driver.jobFile();
+    const JobSettings& job = driver.job();
     const QString temp = driver.workingFolder();
     Registry codecRegistry(RegistryRoot::CurrentUser);
-    writeXvidSettings(codecRegistry, job.readBoolean(QStringLiteral("XviD_status")),
-                      job.readString(QStringLiteral("XviD_version")));
+    writeXvidSettings(codecRegistry, job.XviD_status, job.XviD_version);
     XvidPassValues values;
     values.mode = pass;
     if (pass == 2) {
         values.desired_size = driver.runtime().xvidTargetKb;
     }
     values.stats = inFolder(temp, QStringLiteral("1pass.stats"));
-    values.turbo = job.readBoolean(QStringLiteral("turbo"));
-    values.use_bvop = !job.readBoolean(QStringLiteral("disable_bvops"));
+    values.turbo = job.turbo;
+    values.use_bvop = !job.disable_bvops;
     writeXvidPassSettings(codecRegistry, values);
 
     // The pass's result is judged by its file: one left by an earlier run must not pass for it.
-    if (job.readBoolean(QStringLiteral("firstAudio"))) {
+    if (job.audio1) {
         QFile::remove(inFolder(temp, QStringLiteral("picture.avi")));
     } else if (pass == 2) {
         // The first pass's file was written by this job: the second pass writes the real one.
-        const QString output = job.readString(QStringLiteral("output"));
-        if (writtenSince(output, driver.runtime().outputAtStart)) {
-            QFile::remove(output);
+        if (writtenSince(job.output, driver.runtime().outputAtStart)) {
+            QFile::remove(job.output);
         }
     }
     if (pass == 1) {
         QFile::remove(values.stats);
     }
 
-    const QStringList list = passJobList(JobListValues::fromJobFile(job), pass,
+    const QStringList list = passJobList(JobListValues::of(job), pass,
                                          xvidCompData(QStringLiteral("xvid")), translator(driver));
     if (pass == 1) {
         driver.startVirtualDubMod(Stage::FirstPass, QString::fromLatin1(firstPassJobListName), list,
@@ -245,7 +242,7 @@ void TwoPassEncoding::onFirstPassEnded(StageDriver& driver) {
     }
     const QString duration = durationText(
         wholeSecondsBetween(driver.runtime().firstPassStart, driver.environment().clock()));
-    const bool firstAudio = driver.jobFile().readBoolean(QStringLiteral("firstAudio"));
+    const bool firstAudio = driver.job().audio1.has_value();
     const bool succeeded =
         !firstAudio ||
         QFileInfo::exists(inFolder(driver.workingFolder(), QStringLiteral("picture.avi")));
@@ -280,12 +277,11 @@ void TwoPassEncoding::onSecondPassEnded(StageDriver& driver) {
     }
     const QString duration = durationText(
         wholeSecondsBetween(driver.runtime().secondPassStart, driver.environment().clock()));
-    const bool firstAudio = driver.jobFile().readBoolean(QStringLiteral("firstAudio"));
+    const bool firstAudio = driver.job().audio1.has_value();
     const bool succeeded =
         firstAudio
             ? QFileInfo::exists(inFolder(driver.workingFolder(), QStringLiteral("picture.avi")))
-            : writtenSince(driver.jobFile().readString(QStringLiteral("output")),
-                           driver.runtime().outputAtStart);
+            : writtenSince(driver.job().output, driver.runtime().outputAtStart);
     JobLog& log = driver.log();
     if (succeeded) {
         log.message(QStringLiteral("Second pass finished."));
@@ -319,9 +315,8 @@ void TwoPassEncoding::watchForErrors(StageDriver& driver, Stage stage) {
 // --- Muxing ---
 
 void TwoPassEncoding::startMuxing(StageDriver& driver) {
-    const JobFileReader& job = driver.jobFile();
-    if (firstAudioFileForMuxing(driver.workingFolder(),
-                                job.readBoolean(QStringLiteral("convert_audio")))
+    const JobSettings& job = driver.job();
+    if (firstAudioFileForMuxing(driver.workingFolder(), job.audioConversion.has_value())
             .isEmpty()) {
         driver.clearRunning();
         driver.log().message(QStringLiteral("Audio file not found!"));
@@ -330,7 +325,7 @@ void TwoPassEncoding::startMuxing(StageDriver& driver) {
         return;
     }
     driver.startVirtualDubMod(Stage::Mux, QString::fromLatin1(muxJobListName),
-                              muxJobList(JobListValues::fromJobFile(job), translator(driver)),
+                              muxJobList(JobListValues::of(job), translator(driver)),
                               QStringLiteral("Muxing streams..."),
                               [this, &driver] { watchForErrors(driver, Stage::Mux); });
 }

@@ -1,12 +1,20 @@
 #include "jobs/JobFile.h"
 
 #include "jobs/SampleJob.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace ombrel {
+
+// A job that differs shows as its job file.
+static void PrintTo(const JobSettings& job, std::ostream* out) {
+    *out << '\n' << jobFileLines(job).join(u'\n').toStdString();
+}
+
 namespace {
 
 QByteArray readAll(const QString& path) {
@@ -198,6 +206,141 @@ TEST_F(JobFileReaderTest, ReadsOnlyTheDataSectionWithKeysInAnyCase) {
     EXPECT_EQ(reader.readInteger(QStringLiteral("frames")), 250);
     EXPECT_EQ(reader.readInteger(QStringLiteral("frames"), QStringLiteral("other")), 1);
     EXPECT_EQ(reader.readInteger(QStringLiteral("frames"), QStringLiteral("missing")), 0);
+}
+
+JobSettings fullJob() {
+    JobSettings job = plainJob();
+    job.subtitles = JobSettings::Subtitles{QStringLiteral("/films/film_new.avi_Ombrel_temp/s.SRT"),
+                                           QStringLiteral("/home/ann/subs/film \u00e9.SRT")};
+    job.logo = QStringLiteral("logo(10, 20, 200, 0, 0, 0, 225, 0, \"/pics/l.bmp\", 0, 0)");
+    job.borders = true;
+    job.audio1 = QStringLiteral("ac3");
+    job.audio2 = QStringLiteral("mp3");
+    job.resize = JobSettings::Resize{512, 288};
+    job.crop = JobSettings::Crop{624, 256, 8, 6, 4, 2};
+    job.turbo = true;
+    job.del_source = true;
+    job.XviD_status = true;
+    job.del_temp = false;
+    job.disable_bvops = true;
+    job.priority = QStringLiteral("Real Time");
+    job.audioConversion =
+        JobSettings::AudioConversion{QStringLiteral("ABR"), QStringLiteral("128")};
+    job.edit_avs = true;
+    return job;
+}
+
+TEST_F(JobFileReaderTest, ReadingGivesBackWhatTheWriterWrote) {
+    JobSettings oneStream = plainJob();
+    oneStream.audio1 = QStringLiteral("wav");
+    JobSettings emptyTexts = plainJob();
+    emptyTexts.audio1 = QString();
+    emptyTexts.logo = QString();
+    emptyTexts.new_avi_size = QString();
+    const JobSettings jobs[] = {JobSettings{}, plainJob(), oneStream, emptyTexts, fullJob()};
+    for (const JobSettings& job : jobs) {
+        const QString path = dir.filePath(QStringLiteral("film_new.job"));
+        ASSERT_TRUE(writeJobFile(path, job));
+        EXPECT_EQ(readJobSettings(JobFileReader(path)), job);
+    }
+}
+
+// A job file edited by hand or damaged: each key reads as the stages have always read it.
+struct OddJobFile {
+    const char* what;
+    QStringList lines; // after "[data]"
+    std::function<void(const JobSettings&)> expect;
+};
+
+TEST_F(JobFileReaderTest, AnOddJobFileReadsAsTheStagesHaveAlwaysReadIt) {
+    const NumberFormat comma{u',', u'.'};
+    const OddJobFile files[] = {
+        {"nothing at all",
+         {},
+         [](const JobSettings& job) {
+             EXPECT_EQ(job.source, QString());
+             EXPECT_EQ(job.priority, QString()); // not the writer's "Normal"
+             EXPECT_EQ(job.frames.text(), QString());
+             EXPECT_EQ(job.frames.value(), 0);
+             // Every flag but del_source falls back to true: the streams are there, unnamed.
+             EXPECT_EQ(job.audio1, QString());
+             EXPECT_EQ(job.audio2, QString());
+             ASSERT_TRUE(job.audioConversion);
+             EXPECT_EQ(job.audioConversion->mode, QString());
+             EXPECT_TRUE(job.turbo && job.borders && job.del_temp && job.edit_avs);
+             EXPECT_FALSE(job.del_source);
+             EXPECT_FALSE(job.subtitles || job.logo || job.resize || job.crop);
+         }},
+        {"keys in any case, the first of two equal ones wins",
+         {"SOURCE = /films/a.avi", "source=/films/b.avi", "Del_Source=yes", "del_source=N"},
+         [](const JobSettings& job) {
+             EXPECT_EQ(job.source, QStringLiteral("/films/a.avi"));
+             EXPECT_TRUE(job.del_source);
+         }},
+        {"words no boolean knows",
+         {"turbo=maybe", "del_source=maybe", "edit_avs=", "XviD_status=y", "del_temp=no"},
+         [](const JobSettings& job) {
+             EXPECT_TRUE(job.turbo);
+             EXPECT_FALSE(job.del_source);
+             EXPECT_TRUE(job.edit_avs);
+             EXPECT_TRUE(job.XviD_status);
+             EXPECT_FALSE(job.del_temp);
+         }},
+        {"the flags decide the streams and the conversion, not their keys",
+         {"firstAudio=FALSE", "audio1=ac3", "secondAudio=TRUE", "convert_audio=NO",
+          "mp3_enc_mode=CBR"},
+         [](const JobSettings& job) {
+             EXPECT_EQ(job.audio1, std::nullopt);
+             EXPECT_EQ(job.audio2, QString());
+             EXPECT_EQ(job.audioConversion, std::nullopt);
+         }},
+        {"numbers that are not numbers keep their text",
+         {"frames=12abc", "source_width=0640", "source_size=1.5e3", "crop_width=704"},
+         [](const JobSettings& job) {
+             EXPECT_EQ(job.frames.text(), QStringLiteral("12abc"));
+             EXPECT_EQ(job.frames.value(), 0);
+             EXPECT_EQ(job.source_width.text(), QStringLiteral("0640"));
+             EXPECT_EQ(job.source_width.value(), 640);
+             EXPECT_EQ(job.source_size.value(), 0);
+             ASSERT_TRUE(job.crop);
+             EXPECT_EQ(job.crop->width.value(), 704);
+             EXPECT_EQ(job.crop->left.text(), QString());
+             EXPECT_EQ(job.crop->left.value(), 0);
+         }},
+        {"a group goes by its first key",
+         {"new_height=288", "subtitles_home=/films/film.srt", "crop_left=8"},
+         [](const JobSettings& job) { EXPECT_FALSE(job.resize || job.subtitles || job.crop); }},
+        {"the subtitle copy without the user's file",
+         {"subtitles_omx=/films/x_Ombrel_temp/subtitles.srt", "new_width=640"},
+         [](const JobSettings& job) {
+             ASSERT_TRUE(job.subtitles);
+             EXPECT_EQ(job.subtitles->copy, QStringLiteral("/films/x_Ombrel_temp/subtitles.srt"));
+             EXPECT_EQ(job.subtitles->home, std::nullopt);
+             ASSERT_TRUE(job.resize);
+             EXPECT_EQ(job.resize->height.text(), QString());
+         }},
+        {"a target size with decimals is no whole number of megabytes",
+         {"new_avi_size=700,5", "source_size=1,5", "temp_dir=/films/x_Ombrel_temp//"},
+         [&](const JobSettings& job) {
+             EXPECT_EQ(job.targetWholeMegabytes(), 0);
+             EXPECT_DOUBLE_EQ(job.targetMegabytes(comma), 700.5);
+             EXPECT_DOUBLE_EQ(job.targetMegabytes(NumberFormat::c()), 0);
+             EXPECT_DOUBLE_EQ(job.sourceBytes(comma), 1.5);
+             EXPECT_EQ(job.workingFolder(), QStringLiteral("/films/x_Ombrel_temp"));
+         }},
+        {"a whole target size reads the same both ways",
+         {"new_avi_size=700"},
+         [&](const JobSettings& job) {
+             EXPECT_EQ(job.targetWholeMegabytes(), 700);
+             EXPECT_DOUBLE_EQ(job.targetMegabytes(comma), 700);
+         }},
+    };
+    for (const OddJobFile& file : files) {
+        SCOPED_TRACE(file.what);
+        const QString path = dir.filePath(QStringLiteral("odd.job"));
+        ASSERT_TRUE(writeTextFile(path, QStringList{QStringLiteral("[data]")} + file.lines));
+        file.expect(readJobSettings(JobFileReader(path)));
+    }
 }
 
 TEST(JobFileLines, TheQueueTakesTheLastMatchingLineAfterAFixedCount) {

@@ -88,16 +88,16 @@ TEST_F(Mod4FixModes, EncodingTakesTheJobsCropUnlessTheJobResizes) {
     job.crop = JobSettings::Crop{706, 480, 7, 48, 7, 48};
     const QString path = folder.filePath("job.job");
     ASSERT_TRUE(writeJobFile(path, job));
-    JobFileReader reader(path);
+    JobSettings read = readJobSettings(JobFileReader(path));
     Mod4FixInputs inputs;
     inputs.settings = &settings;
-    inputs.job = &reader;
+    inputs.job = &read;
     EXPECT_EQ(run(Mod4FixMode::Encoding, inputs),
               QStringList{QStringLiteral("LanczosResize(704, 478)")});
 
     job.resize = JobSettings::Resize{640, 480};
     ASSERT_TRUE(writeJobFile(path, job));
-    reader.setFileName(path);
+    read = readJobSettings(JobFileReader(path));
     EXPECT_TRUE(run(Mod4FixMode::Encoding, inputs).isEmpty());
 }
 

@@ -11,8 +11,7 @@ void BasicCompletion::completeJob(StageDriver& driver) {
         return;
     }
     driver.clearRunning();
-    const bool outputExists =
-        QFileInfo::exists(driver.jobFile().readString(QStringLiteral("output")));
+    const bool outputExists = QFileInfo::exists(driver.job().output);
     driver.setJobStatus(outputExists && !driver.anyFailure() ? JobStatus::Done : JobStatus::Failed);
     driver.markIdle();
 }

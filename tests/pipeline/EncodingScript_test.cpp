@@ -47,7 +47,8 @@ protected:
     EncodingScript scriptOf(const JobSettings& job, const CodecFileLookup& lookup = noCodecs) {
         const QString path = folder.filePath(QStringLiteral("job.job"));
         EXPECT_TRUE(writeJobFile(path, job));
-        return encodingScriptLines(JobFileReader(path), QStringLiteral("/opt/ombrel"), lookup);
+        return encodingScriptLines(readJobSettings(JobFileReader(path)),
+                                   QStringLiteral("/opt/ombrel"), lookup);
     }
     static bool noCodecs(const QString&, const QStringList&) { return false; }
 
@@ -157,7 +158,7 @@ TEST_F(EncodingScriptTest, AMissingBordersKeyCountsAsBorders) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
     file.close();
-    EXPECT_EQ(encodingScriptLines(JobFileReader(path), exe, noCodecs).lines,
+    EXPECT_EQ(encodingScriptLines(readJobSettings(JobFileReader(path)), exe, noCodecs).lines,
               (QStringList{directShow(source), "AddBorders(0,18,0,18)"}));
 }
 
@@ -192,7 +193,8 @@ TEST_F(EncodingScriptTest, RefusesAPathThatAScriptCannotCarry) {
         EXPECT_TRUE(script.lines.isEmpty());
     }
     const EncodingScript withProgramFolder = encodingScriptLines(
-        JobFileReader(folder.filePath(QStringLiteral("job.job"))), "/opt/\"o\"/", noCodecs);
+        readJobSettings(JobFileReader(folder.filePath(QStringLiteral("job.job")))), "/opt/\"o\"/",
+        noCodecs);
     EXPECT_FALSE(withProgramFolder.problem.isEmpty());
 }
 

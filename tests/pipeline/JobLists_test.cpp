@@ -294,7 +294,7 @@ TEST(JobLists, AValueWithALineBreakIsNotWritten) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(JobLists, ValuesAreReadFromTheJobFile) {
+TEST(JobLists, ValuesAreTakenFromTheJobFilesSettings) {
     QTemporaryDir dir;
     JobSettings settings = test::plainJob();
     settings.audio1 = QStringLiteral("ac3");
@@ -303,7 +303,7 @@ TEST(JobLists, ValuesAreReadFromTheJobFile) {
         JobSettings::AudioConversion{QStringLiteral("VBR"), QStringLiteral("128")};
     const QString path = dir.filePath(QStringLiteral("film_new.job"));
     ASSERT_TRUE(writeJobFile(path, settings));
-    const JobListValues job = JobListValues::fromJobFile(JobFileReader(path));
+    const JobListValues job = JobListValues::of(readJobSettings(JobFileReader(path)));
     EXPECT_EQ(job.source, settings.source);
     EXPECT_EQ(job.workingFolder, settings.temp_dir);
     EXPECT_EQ(job.output, settings.output);

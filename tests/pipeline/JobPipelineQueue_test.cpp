@@ -84,6 +84,38 @@ TEST_F(JobPipelineQueue, ANextJobThatCannotStartStopsTheQueueAndGivesStartBack) 
     EXPECT_TRUE(program.notices.isEmpty());
 }
 
+// Each next job starts from the event loop: a long queue of jobs that each end the moment they
+// start runs to its end with every start at the same depth of the stack, not one inside the other.
+TEST_F(JobPipelineQueue, JobsThatEachFailAtOnceStartOneAfterTheOtherOnAStackThatDoesNotGrow) {
+    struct StackAtJobStart : PipelineObserver {
+        void jobStarted(const QString&, int, int) override {
+            volatile char here = 0;
+            const auto at = reinterpret_cast<std::uintptr_t>(&here);
+            lowest = std::min(lowest, at);
+            highest = std::max(highest, at);
+            ++starts;
+        }
+        std::uintptr_t lowest = UINTPTR_MAX;
+        std::uintptr_t highest = 0;
+        int starts = 0;
+    } stack;
+    // Without a job file each job ends "failed" at its start, before it writes anything.
+    constexpr int jobs = 1000;
+    for (int row = 0; row < jobs; ++row) {
+        program.rows.append({QStringLiteral("gone%1").arg(row), QStringLiteral("waiting...")});
+    }
+    driver().addObserver(&stack);
+    runQueueFrom(0);
+    driver().removeObserver(&stack);
+
+    EXPECT_EQ(stack.starts, jobs);
+    EXPECT_EQ(program.statusChanges.size(), 2 * jobs);
+    EXPECT_EQ(program.rows.last().status, QStringLiteral("failed"));
+    EXPECT_EQ(buttonsOnEvents.atQueueEnded.size(), 1);
+    // A start nested in the one before takes at least a few hundred bytes of stack each.
+    EXPECT_LT(stack.highest - stack.lowest, std::uintptr_t(32 * 1024));
+}
+
 TEST_F(JobPipelineQueue, TheLastJobShutsTheComputerDownWhenAsked) {
     program.shutDownOption = true;
     program.powerOffAnswer = QStringLiteral("yes");

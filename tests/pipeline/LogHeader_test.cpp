@@ -17,7 +17,7 @@ using test::plainJob;
 QStringList header(const QString& jobFile, const NumberFormat& numbers = NumberFormat::c()) {
     JobLog log(DateTimeFormat{QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss")},
                [] { return QDateTime(QDate(2024, 5, 6), QTime(21, 0, 9)); });
-    writeLogHeader(log, JobFileReader(jobFile),
+    writeLogHeader(log, readJobSettings(JobFileReader(jobFile)),
                    {QStringLiteral("Debian GNU/Linux 12 (bookworm)/(Kernel 6.1.0-18-amd64)"),
                     QStringLiteral("0.1.0"), numbers});
     return log.lines();

@@ -92,8 +92,8 @@ TEST(PreviewMatchesEncoding, AFrameOfThePreviewIsTheFrameTheJobEncodes) {
     job.subtitles = JobSettings::Subtitles{subtitles, subtitles};
     const QString jobPath = QString::fromStdString(folder.file("job.job"));
     ASSERT_TRUE(writeJobFile(jobPath, job));
-    const EncodingScript encoding =
-        encodingScriptLines(JobFileReader(jobPath), places.programFolder, test::withXvid);
+    const EncodingScript encoding = encodingScriptLines(readJobSettings(JobFileReader(jobPath)),
+                                                        places.programFolder, test::withXvid);
     ASSERT_TRUE(encoding.problem.isEmpty()) << encoding.problem.toStdString();
 
     QFile previewFile(*preview);

@@ -40,23 +40,7 @@ public:
 constexpr int statusColumnWidth = 140;
 
 QString stageWords(Stage stage) {
-    switch (stage) {
-    case Stage::VideoExtract:
-        return tr_("Copying the video");
-    case Stage::AudioExtract:
-        return tr_("Copying the audio");
-    case Stage::Azid:
-        return tr_("Decoding the AC3 audio");
-    case Stage::Lame:
-        return tr_("Encoding the MP3 audio");
-    case Stage::FirstPass:
-        return tr_("First pass");
-    case Stage::SecondPass:
-        return tr_("Second pass");
-    case Stage::Mux:
-        return tr_("Muxing");
-    }
-    return {};
+    return i18n::translate(QString::fromLatin1(stageFacts(stage).statusWords));
 }
 
 // "m:ss", or "h:mm:ss" from an hour on.

@@ -1,0 +1,3 @@
+#pragma once
+#include "gui/two/Two.h"
+#include "alpha/Alpha.h"

@@ -13,9 +13,9 @@
 // --throughput measures the chain's throughput alone (2), on the script the Preview button wrote.
 
 #include "app/QuietServices.h"
-#include "gui/main/ControlNames.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
-#include "gui/main/WindowContext.h"
 #include "gui/preview/FrameWidget.h"
 #include "gui/preview/PlayerControlNames.h"
 #include "gui/preview/PreviewPlayerWindow.h"

@@ -10,16 +10,16 @@
 // from the first). Prints the longest stall and the time-left errors; targets: stalls under
 // 50 ms, time left within 20%.
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/FileChooser.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/FileChooser.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/QueueController.h"
-#include "gui/main/WindowContext.h"
 #include "i18n/Translator.h"
-#include "jobs/JobComposer.h"
-#include "jobs/JobQueue.h"
 #include "jobs/ToolSettings.h"
 #include "pipeline/JobPipeline.h"
+#include "queue/JobComposer.h"
+#include "queue/JobQueue.h"
 #include "support/BenchSupport.h"
 #include "support/ScriptedMessages.h"
 #include "support/SourceClips.h"

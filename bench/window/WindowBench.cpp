@@ -8,8 +8,8 @@
 // Needs a display: run it as `xvfb-run -a build/bench_window`.
 
 #include "app/QuietServices.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
-#include "gui/main/WindowContext.h"
 #include "source/AviBuilder.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 //   build/bench_window_job [seconds]      (default: a 60 s 720x576 clip with MP3 sound)
 
 #include "app/QuietServices.h"
-#include "gui/main/ControlNames.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
-#include "gui/main/WindowContext.h"
-#include "jobs/JobQueue.h"
+#include "queue/JobQueue.h"
 
 #include <QApplication>
 #include <QComboBox>

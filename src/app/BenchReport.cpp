@@ -1,7 +1,7 @@
 #include "app/BenchReport.h"
 
+#include "gui/context/WindowContext.h"
 #include "gui/main/FirstPaint.h"
-#include "gui/main/WindowContext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

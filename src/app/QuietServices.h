@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/main/FileChooser.h"
+#include "gui/context/FileChooser.h"
 #include "gui/main/MainWindow.h"
 #include "i18n/Translator.h"
 #include "pipeline/PipelineNotices.h"

@@ -2,7 +2,7 @@
 // running window and ends.
 
 #include "app/BenchReport.h"
-#include "gui/main/FileChooser.h"
+#include "gui/context/FileChooser.h"
 #include "gui/main/FirstPaint.h"
 #include "gui/main/MainWindow.h"
 #include "gui/messages/WindowMessages.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/JobStatus.h"
+#include "tools/ToolPresence.h"
 
 #include <QObject>
 #include <QString>
@@ -18,14 +19,6 @@ public:
     virtual ~JobStatusList() = default;
     // The job's row shows the status from now on; a job that is not in the queue has no row.
     virtual void setJobStatus(const QString& jobName, JobStatus status) = 0;
-};
-
-// Whether the XviD codec and the frame server are installed, asked again before every job.
-class ToolPresence {
-public:
-    virtual ~ToolPresence() = default;
-    virtual bool xvidCodecFound() = 0;
-    virtual bool avisynthFound() = 0;
 };
 
 // Keeps the focus with the user while minimised programs start.

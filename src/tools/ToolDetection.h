@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/StageDriverHost.h"
+#include "tools/ToolPresence.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "faults/FaultBench.h"
-#include "jobs/JobComposer.h"
-#include "jobs/JobQueue.h"
+#include "queue/JobComposer.h"
+#include "queue/JobQueue.h"
 
 namespace ombrel::faults {
 namespace {

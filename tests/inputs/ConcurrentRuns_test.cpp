@@ -3,11 +3,11 @@
 // other keeps: the user's settings, the Jobs folder, the runtime folder, the working folders.
 
 #include "SharedClip.h"
-#include "gui/main/ControlNames.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
-#include "gui/main/WindowContext.h"
 #include "jobs/BitmapFiles.h"
-#include "jobs/JobQueue.h"
+#include "queue/JobQueue.h"
 
 #include "app/QuietServices.h"
 

@@ -4,10 +4,10 @@
 // a box before anything is written.
 
 #include "SharedClip.h"
-#include "gui/main/ControlNames.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
-#include "gui/main/WindowContext.h"
-#include "jobs/JobQueue.h"
+#include "queue/JobQueue.h"
 #include "support/ScriptedMessages.h"
 
 #include "app/QuietServices.h"

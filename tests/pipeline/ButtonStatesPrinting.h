@@ -2,7 +2,7 @@
 
 // Button states in failure messages as the queue page would show them.
 
-#include "jobs/QueueButtonStates.h"
+#include "queue/QueueButtonStates.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
-#include "jobs/JobQueue.h"
 #include "pipeline/QtPrinting.h"
 #include "pipeline/QueueSummary.h"
 #include "platform/MessagesInfo.h"
+#include "queue/JobQueue.h"
 #include "support/ScriptedMessages.h"
 
 #include <QTemporaryDir>

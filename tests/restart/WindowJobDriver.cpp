@@ -17,12 +17,12 @@
 // The exit code is 0 when the job ended "done".
 
 #include "app/QuietServices.h"
-#include "gui/main/ControlNames.h"
-#include "gui/main/FileChooser.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/FileChooser.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
-#include "gui/main/WindowContext.h"
 #include "instance/SingleInstance.h"
-#include "jobs/JobQueue.h"
+#include "queue/JobQueue.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>

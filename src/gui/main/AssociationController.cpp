@@ -1,7 +1,7 @@
 #include "gui/main/AssociationController.h"
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/WindowContext.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/WindowTexts.h"
 #include "i18n/Marker.h"
 #include "platform/Folders.h"

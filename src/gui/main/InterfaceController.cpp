@@ -1,7 +1,7 @@
 #include "gui/main/InterfaceController.h"
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/WindowContext.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "i18n/Marker.h"
 #include "i18n/Translator.h"
 #include "shell/InterfaceSettings.h"

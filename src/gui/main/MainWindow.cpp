@@ -1,28 +1,28 @@
 #include "gui/main/MainWindow.h"
 
 #include "gui/about/AboutWindows.h"
-#include "gui/audio/AudioToolsWindow.h"
+#include "gui/audio/AudioController.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/AssociationController.h"
-#include "gui/main/ControlNames.h"
 #include "gui/main/HintSwitch.h"
 #include "gui/main/InterfaceController.h"
 #include "gui/main/OutputController.h"
 #include "gui/main/Panels.h"
-#include "gui/main/PictureToolsController.h"
-#include "gui/main/PreviewController.h"
 #include "gui/main/QueueController.h"
 #include "gui/main/SourceController.h"
-#include "gui/main/SubtitlesController.h"
 #include "gui/main/TrayController.h"
 #include "gui/main/UpdateController.h"
-#include "gui/main/WindowContext.h"
+#include "gui/pictools/PictureToolsController.h"
+#include "gui/preview/PreviewController.h"
+#include "gui/subtitles/SubtitlesController.h"
 #include "i18n/Marker.h"
 #include "i18n/Translator.h"
-#include "jobs/JobQueue.h"
 #include "pipeline/JobPipeline.h"
 #include "platform/FileVersionInfo.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
+#include "queue/JobQueue.h"
 #include "shell/InterfaceSettings.h"
 #include "shell/JobsFolderGuard.h"
 #include "shell/LanguageList.h"
@@ -105,6 +105,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     tools_ = new ToolsController(*context_, *services_.files, services_.wait);
     new PictureToolsController(*context_, *services_.files);
     new PreviewController(*context_);
+    new AudioController(*context_);
     tray_ = new TrayController(*context_);
     new AssociationController(*context_, programAssociationRequest());
     if (!services_.openUrl) {
@@ -118,10 +119,6 @@ MainWindow::MainWindow(Services services, QWidget* parent)
             &MainWindow::aboutRequested);
     connect(services_.translator, &i18n::Translator::languageChanged, this,
             &MainWindow::retranslate);
-    connect(context_->control<QPushButton>(controls::audioConversionButton), &QPushButton::clicked,
-            this, [this] {
-                showAudioTools(this, context_->settings(), context_->translator().language());
-            });
 
     tools_->detect();
     interface_->show(stored);

@@ -1,17 +1,17 @@
 #include "gui/main/OutputController.h"
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/FileChooser.h"
-#include "gui/main/PathField.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/FileChooser.h"
+#include "gui/context/PathField.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/TargetSizeValidator.h"
-#include "gui/main/WindowContext.h"
 #include "i18n/Marker.h"
 #include "jobs/OutputChoice.h"
 #include "jobs/SettingsKeys.h"
-#include "jobs/TargetSizeField.h"
 #include "jobs/ToolSettings.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
+#include "queue/TargetSizeField.h"
 #include "registry/Registry.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/JobComposer.h"
+#include "queue/JobComposer.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
 #include "gui/main/QueueController.h"
 
-#include "gui/main/ControlNames.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/QueueDelegate.h"
-#include "gui/main/WindowContext.h"
 #include "i18n/Marker.h"
-#include "jobs/JobQueue.h"
-#include "jobs/QueueRowDrawing.h"
 #include "pipeline/JobPipeline.h"
+#include "queue/JobQueue.h"
+#include "queue/QueueRowDrawing.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

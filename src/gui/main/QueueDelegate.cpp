@@ -1,7 +1,7 @@
 #include "gui/main/QueueDelegate.h"
 
-#include "jobs/JobQueue.h"
-#include "jobs/QueueRowDrawing.h"
+#include "queue/JobQueue.h"
+#include "queue/QueueRowDrawing.h"
 
 #include <QFontMetrics>
 #include <QPainter>

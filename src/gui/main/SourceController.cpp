@@ -1,15 +1,15 @@
 #include "gui/main/SourceController.h"
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/FileChooser.h"
-#include "gui/main/PathField.h"
-#include "gui/main/WindowContext.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/FileChooser.h"
+#include "gui/context/PathField.h"
+#include "gui/context/WindowContext.h"
 #include "i18n/Marker.h"
-#include "jobs/JobQueue.h"
 #include "jobs/OutputChoice.h"
 #include "jobs/SameFile.h"
 #include "jobs/ToolSettings.h"
 #include "platform/MessagesInfo.h"
+#include "queue/JobQueue.h"
 #include "shell/OpenFolders.h"
 
 #include <QDropEvent>

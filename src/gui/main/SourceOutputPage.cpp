@@ -1,4 +1,4 @@
-#include "gui/main/ControlNames.h"
+#include "gui/context/ControlNames.h"
 #include "gui/main/Panels.h"
 #include "gui/main/WindowTexts.h"
 #include "i18n/Marker.h"

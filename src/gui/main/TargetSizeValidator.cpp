@@ -1,6 +1,6 @@
 #include "gui/main/TargetSizeValidator.h"
 
-#include "jobs/TargetSizeField.h"
+#include "queue/TargetSizeField.h"
 
 namespace ombrel {
 

@@ -1,9 +1,9 @@
 #include "gui/main/ToolsController.h"
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/FileChooser.h"
-#include "gui/main/PathField.h"
-#include "gui/main/WindowContext.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/FileChooser.h"
+#include "gui/context/PathField.h"
+#include "gui/context/WindowContext.h"
 #include "i18n/Marker.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"

@@ -1,6 +1,6 @@
 #include "gui/main/TrayController.h"
 
-#include "gui/main/WindowContext.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/WindowTexts.h"
 #include "gui/pictures/ProgramPictures.h"
 #include "i18n/Marker.h"

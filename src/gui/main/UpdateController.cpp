@@ -1,6 +1,6 @@
 #include "gui/main/UpdateController.h"
 
-#include "gui/main/WindowContext.h"
+#include "gui/context/WindowContext.h"
 #include "i18n/Marker.h"
 #include "jobs/SettingsKeys.h"
 #include "platform/Folders.h"

@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 
-#include "jobs/JobComposer.h"
-#include "jobs/JobQueue.h"
 #include "jobs/ToolSettings.h"
 #include "pipeline/JobPipeline.h"
+#include "queue/JobComposer.h"
+#include "queue/JobQueue.h"
 #include "registry/Registry.h"
 #include "source/TestClips.h"
 

@@ -3,15 +3,15 @@
 // A main window of a test: the offscreen platform, a home of its own (configuration and data
 // folders), boxes answered by script, file dialogs answered from a list, controls found by name.
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/FileChooser.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/FileChooser.h"
+#include "gui/context/WindowContext.h"
 #include "gui/main/MainWindow.h"
-#include "gui/main/WindowContext.h"
 #include "i18n/Translator.h"
-#include "jobs/JobComposer.h"
 #include "jobs/ToolSettings.h"
 #include "pipeline/PipelineNotices.h"
 #include "platform/ScopedEnvironment.h"
+#include "queue/JobComposer.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
 
 #include "gui/main/OutputController.h"
-#include "jobs/JobComposer.h"
 #include "jobs/JobFile.h"
-#include "jobs/JobQueue.h"
 #include "jobs/ToolSettings.h"
 #include "platform/Folders.h"
+#include "queue/JobComposer.h"
+#include "queue/JobQueue.h"
 #include "registry/Registry.h"
 #include "source/DataPanelTexts.h"
 #include "source/SourceAnalysis.h"

@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 
-#include "gui/main/PictureToolsController.h"
 #include "gui/pictools/CroppingTool.h"
 #include "gui/pictools/LogoSettingsWindow.h"
 #include "gui/pictools/PictureToolNames.h"
+#include "gui/pictools/PictureToolsController.h"
 #include "gui/pictools/ResizingTool.h"
 #include "jobs/BitmapFiles.h"
 #include "jobs/ToolSettings.h"

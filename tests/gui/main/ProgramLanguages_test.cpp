@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
-#include "jobs/JobQueue.h"
 #include "pipeline/QtPrinting.h"
+#include "queue/JobQueue.h"
 #include "registry/Registry.h"
 
 #include <QComboBox>

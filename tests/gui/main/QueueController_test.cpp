@@ -3,10 +3,10 @@
 #include "gui/main/QueueController.h"
 #include "gui/main/WindowFocusKeeper.h"
 #include "gui/script/ScriptEditorWindow.h"
-#include "jobs/JobComposer.h"
-#include "jobs/JobQueue.h"
 #include "jobs/ToolSettings.h"
 #include "pipeline/JobPipeline.h"
+#include "queue/JobComposer.h"
+#include "queue/JobQueue.h"
 #include "source/TestClips.h"
 
 #include <QCheckBox>

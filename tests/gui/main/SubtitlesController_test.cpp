@@ -1,6 +1,6 @@
 #include "gui/main/MainWindowFixture.h"
-#include "gui/main/SubtitlesController.h"
 #include "gui/subtitles/StyleEditorWindow.h"
+#include "gui/subtitles/SubtitlesController.h"
 #include "platform/Folders.h"
 #include "registry/Registry.h"
 

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "jobs/JobQueue.h"
+#include "queue/JobQueue.h"
 #include "source/TestClips.h"
 
 #include <QCheckBox>

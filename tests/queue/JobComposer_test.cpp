@@ -1,8 +1,8 @@
 #include "jobs/BitmapFiles.h"
-#include "jobs/JobComposer.h"
 #include "jobs/JobFile.h"
-#include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
+#include "queue/JobComposer.h"
+#include "queue/JobQueue.h"
 #include "subtitles/SubtitleText.h"
 #include "support/ScriptedMessages.h"
 

@@ -1,4 +1,4 @@
-#include "jobs/QueueRowDrawing.h"
+#include "queue/QueueRowDrawing.h"
 
 #include <gtest/gtest.h>
 

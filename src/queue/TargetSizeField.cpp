@@ -1,4 +1,4 @@
-#include "jobs/TargetSizeField.h"
+#include "queue/TargetSizeField.h"
 
 #include <algorithm>
 

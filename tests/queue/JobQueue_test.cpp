@@ -1,6 +1,6 @@
 #include "jobs/JobFile.h"
-#include "jobs/JobQueue.h"
 #include "jobs/QtPrinting.h"
+#include "queue/JobQueue.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "jobs/JobQueue.h"
+#include "queue/JobQueue.h"
 
 #include "jobs/JobFile.h"
 #include "platform/MessagesInfo.h"

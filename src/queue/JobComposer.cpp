@@ -1,17 +1,17 @@
-#include "jobs/JobComposer.h"
+#include "queue/JobComposer.h"
 
 #include "jobs/FileExtension.h"
 #include "jobs/JobFile.h"
 #include "jobs/JobPaths.h"
-#include "jobs/JobQueue.h"
 #include "jobs/OutputChoice.h"
 #include "jobs/ProcessPriority.h"
 #include "jobs/SameFile.h"
-#include "jobs/TargetSizeField.h"
 #include "picture/Borders.h"
 #include "picture/LogoCall.h"
 #include "picture/LogoSizeCheck.h"
 #include "platform/MessagesInfo.h"
+#include "queue/JobQueue.h"
+#include "queue/TargetSizeField.h"
 #include "subtitles/StyledCopy.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "gui/main/PathField.h"
+#include "gui/context/PathField.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "gui/main/WindowContext.h"
+#include "gui/context/WindowContext.h"
 
 #include "pipeline/JobPipeline.h"
 

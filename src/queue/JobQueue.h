@@ -1,8 +1,8 @@
 #pragma once
 
 #include "jobs/JobStatus.h"
-#include "jobs/QueueButtonStates.h"
 #include "pipeline/PipelineQueue.h"
+#include "queue/QueueButtonStates.h"
 
 #include <QAbstractTableModel>
 #include <QList>

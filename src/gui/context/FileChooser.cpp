@@ -1,4 +1,4 @@
-#include "gui/main/FileChooser.h"
+#include "gui/context/FileChooser.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 #include "jobs/QtPrinting.h"
-#include "jobs/TargetSizeField.h"
+#include "queue/TargetSizeField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "jobs/QueueButtonStates.h"
+#include "queue/QueueButtonStates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "gui/main/PreviewController.h"
+#include "gui/preview/PreviewController.h"
 
-#include "gui/main/ControlNames.h"
-#include "gui/main/WindowContext.h"
+#include "gui/context/ControlNames.h"
+#include "gui/context/WindowContext.h"
 #include "gui/preview/PreviewPlayerWindow.h"
 #include "gui/preview/PreviewSplash.h"
 #include "platform/Folders.h"

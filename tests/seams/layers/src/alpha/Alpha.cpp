@@ -1,0 +1,2 @@
+#include "alpha/Alpha.h"
+#include "gamma/Gamma.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "alpha/Alpha.h"
+#include "gui/two/Two.h"

@@ -24,22 +24,28 @@ function(ombrel_include_root out)
 endfunction()
 
 # Logic libraries hold no window code: they may link Qt Core at most, never Gui or Widgets, so
-# a Widgets header cannot even be found while compiling them.
+# a Widgets header cannot even be found while compiling them. Moc runs for them: the engine tells
+# the front ends what it does through Qt Core's signals.
 #
 #   ombrel_logic_library(<name> [SOURCES ...] [LIBS ...])
 #
 # Without SOURCES every *.cpp of the current folder is taken.
 function(ombrel_logic_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(headers)
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+        # A header without a source of the same name is seen by moc only when listed. Listed
+        # sources leave it out: two libraries of one folder would both compile its moc code.
+        file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     endif()
     foreach(lib IN LISTS ARG_LIBS)
         if(lib MATCHES "Qt6::(Gui|Widgets|Multimedia)")
             message(FATAL_ERROR "${name} is a logic library and may not link ${lib}")
         endif()
     endforeach()
-    add_library(${name} STATIC ${ARG_SOURCES})
+    add_library(${name} STATIC ${ARG_SOURCES} ${headers})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
     ombrel_include_root(root)
     target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
@@ -78,7 +84,7 @@ function(ombrel_tests)
 endfunction()
 
 # Window libraries hold the windows and their controllers: the only code that links Qt Widgets
-# (and Multimedia for the player). Moc and uic run for them alone.
+# (and Multimedia for the player). Moc runs for them as for the logic libraries; uic for them alone.
 #
 #   ombrel_window_library(<name> [SOURCES ...] [LIBS ...])
 #

@@ -63,16 +63,19 @@ struct Reading {
     std::optional<qint64> leftMs;
 };
 
-class ProgressRecorder : public PipelineObserver {
+// Listens after the queue page, so that its estimate has taken each event in when it is read.
+class ProgressRecorder : public QObject {
 public:
-    ProgressRecorder(const QueueController& queue, const QElapsedTimer& clock)
-        : queue_(queue), clock_(clock) {}
-    void jobStarted(const QString&, int, int) override { readings.clear(); }
-    void progress(const StageProgress&) override {
-        readings.push_back(
-            {clock_.elapsed(), queue_.estimate().percent(), queue_.estimate().millisecondsLeft()});
+    ProgressRecorder(const StageDriver& driver, const QueueController& queue,
+                     const QElapsedTimer& clock)
+        : queue_(queue), clock_(clock) {
+        connect(&driver, &StageDriver::jobStarted, this, [this] { readings.clear(); });
+        connect(&driver, &StageDriver::progress, this, [this] {
+            readings.push_back({clock_.elapsed(), queue_.estimate().percent(),
+                                queue_.estimate().millisecondsLeft()});
+        });
+        connect(&driver, &StageDriver::jobEnded, this, [this] { endMs = clock_.elapsed(); });
     }
-    void jobEnded(const QString&, JobStatus) override { endMs = clock_.elapsed(); }
 
     std::vector<Reading> readings;
     qint64 endMs = 0;
@@ -137,8 +140,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
-    ProgressRecorder recorder(*queue, clock);
-    context.pipeline().driver().addObserver(&recorder);
+    ProgressRecorder recorder(context.pipeline().driver(), *queue, clock);
 
     std::vector<double> stalls;
     std::vector<double> ownStalls;
@@ -232,7 +234,6 @@ int main(int argc, char** argv) {
         }
         failed += done ? 0 : 1;
     }
-    context.pipeline().driver().removeObserver(&recorder);
     const double longest = stalls.empty() ? 0 : *std::max_element(stalls.begin(), stalls.end());
     std::sort(stalls.begin(), stalls.end());
     std::sort(ownStalls.begin(), ownStalls.end());

@@ -11,7 +11,7 @@
 #include "pipeline/JobCompletion.h"
 #include "pipeline/JobLog.h"
 #include "pipeline/JobPipeline.h"
-#include "pipeline/PipelineObserver.h"
+#include "pipeline/StageDriver.h"
 #include "platform/Folders.h"
 #include "platform/ShutDown.h"
 #include "queue/JobComposer.h"
@@ -69,7 +69,7 @@ struct TerminalNotices : PipelineNotices {
     void showNotice(const QString& text) override { show(text); }
 };
 
-class EncodeRun : public PipelineObserver {
+class EncodeRun {
 public:
     EncodeRun(CommandContext& context, const EncodeOptions& options)
         : context_(context), options_(options), messages_(context.err, options.yes),
@@ -87,12 +87,12 @@ private:
     void say(const QString& line);
     int runQueue();
 
-    // PipelineObserver
-    void jobStarted(const QString& jobName, int index, int count) override;
-    void progress(const StageProgress& progress) override;
-    void stageEnded(Stage stage, int pass) override;
-    void jobEnded(const QString& jobName, JobStatus status) override;
-    void queueEnded(const QueueSummary& summary) override;
+    // The pipeline's events.
+    void onJobStarted(const QString& jobName);
+    void onProgress(const StageProgress& progress);
+    void onStageEnded();
+    void onJobEnded(const QString& jobName, JobStatus status);
+    void onQueueEnded();
 
     CommandContext& context_;
     const EncodeOptions& options_;
@@ -221,7 +221,7 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
     return true;
 }
 
-void EncodeRun::jobStarted(const QString& jobName, int, int) {
+void EncodeRun::onJobStarted(const QString& jobName) {
     progress_.stageEnded();
     const QFileInfo output(pipeline_->driver().jobFile().readString(QStringLiteral("output")));
     say(QStringLiteral("%1: %2  (log: %3)")
@@ -229,24 +229,24 @@ void EncodeRun::jobStarted(const QString& jobName, int, int) {
                  JobLog::filePathFor(output.path(), output.completeBaseName())));
 }
 
-void EncodeRun::progress(const StageProgress& progress) {
+void EncodeRun::onProgress(const StageProgress& progress) {
     const QString stage = QString::fromLatin1(stageFacts(progress.stage).progressName);
     if (!stage.isEmpty()) {
         progress_.progress(stage, {progress.framesDone, progress.framesTotal});
     }
 }
 
-void EncodeRun::stageEnded(Stage, int) {
+void EncodeRun::onStageEnded() {
     progress_.stageEnded();
 }
 
-void EncodeRun::jobEnded(const QString& jobName, JobStatus status) {
+void EncodeRun::onJobEnded(const QString& jobName, JobStatus status) {
     progress_.stageEnded();
     jobsDone_ += status == JobStatus::Done ? 1 : 0;
     say(QStringLiteral("%1: %2").arg(jobName, englishStatusWord(status)));
 }
 
-void EncodeRun::queueEnded(const QueueSummary&) {
+void EncodeRun::onQueueEnded() {
     queueEnded_ = true;
     if (loop_) {
         QTimer::singleShot(0, loop_, &QEventLoop::quit);
@@ -276,7 +276,17 @@ int EncodeRun::runQueue() {
     JobPipeline pipeline(host, environment, VdmPreferences());
     StageDriver& driver = pipeline.driver();
     pipeline_ = &pipeline;
-    driver.addObserver(this);
+    // The run follows the pipeline while this object lives: it goes before the pipeline does.
+    QObject following;
+    QObject::connect(&driver, &StageDriver::jobStarted, &following,
+                     [this](const QString& jobName) { onJobStarted(jobName); });
+    QObject::connect(&driver, &StageDriver::progress, &following,
+                     [this](const StageProgress& progress) { onProgress(progress); });
+    QObject::connect(&driver, &StageDriver::stageEnded, &following, [this] { onStageEnded(); });
+    QObject::connect(
+        &driver, &StageDriver::jobEnded, &following,
+        [this](const QString& jobName, JobStatus status) { onJobEnded(jobName, status); });
+    QObject::connect(&driver, &StageDriver::queueEnded, &following, [this] { onQueueEnded(); });
 
     InterruptNotifier interrupt([&](int count) {
         progress_.clearLine();
@@ -305,7 +315,6 @@ int EncodeRun::runQueue() {
             loop.exec();
         }
     }
-    driver.removeObserver(this);
     pipeline_ = nullptr;
     loop_ = nullptr;
     progress_.clearLine();

@@ -37,7 +37,7 @@ public:
 
     void completeJob(StageDriver& driver) override;
 
-    // The end of the queue: the summary notice, the driver idle, the observers told, and the
+    // The end of the queue: the summary notice, the driver idle, the front ends told, and the
     // shut-down when asked.
     void endQueue(StageDriver& driver);
 

@@ -61,7 +61,7 @@ public:
 
     // Stops the running job: terminates its process, marks it "aborted", offers to remove it from
     // the queue (unless the program is closing), logs "Job aborted by user." and shows the notice.
-    // The queue does not go on: its observers hear that it has ended.
+    // The queue does not go on: the front ends hear that it has ended.
     void abortJob(StopCause cause = StopCause::User);
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/PipelineObserver.h"
+#include "pipeline/StageProgress.h"
 
 #include <QtGlobal>
 #include <optional>

@@ -74,8 +74,8 @@ StageDriver::StageDriver(Host host, Environment environment, VdmPreferences pref
     connectComponent(muxProcess_, [this](int) { completeJob(); });
     for (const Stage stage : allStages) {
         if (stageFacts(stage).writesProgress) {
-            component(stage).setOnOutputLine(
-                [this, stage](const QString& line) { progressLine(stage, line); });
+            connect(&component(stage), &ProcessComponent::outputLineRead, this,
+                    [this, stage](const QString& line) { progressLine(stage, line); });
         }
     }
 }
@@ -85,9 +85,10 @@ StageDriver::~StageDriver() {
     preferences_.restorePreviewPanes();
 }
 
-void StageDriver::connectComponent(ProcessComponent& component,
+void StageDriver::connectComponent(ProcessComponent& sender,
                                    std::function<void(int exitCode)> handler) {
-    component.setOnStartFailed([this](ProcessComponent& sender, const QString& reason) {
+    // A failed start or an end that comes during the start's pause waits for the steps after it.
+    connect(&sender, &ProcessComponent::startFailed, this, [this, &sender](const QString& reason) {
         launcher_.deliver(sender, [this, &sender, reason] {
             if (runtime_.aborted) {
                 return;
@@ -99,27 +100,27 @@ void StageDriver::connectComponent(ProcessComponent& component,
             saveLog();
         });
     });
-    component.setOnTerminate(
-        [this, handler = std::move(handler)](ProcessComponent& sender, int exitCode) {
-            launcher_.deliver(sender, [this, handler, &sender, exitCode] {
-                if (!runtime_.aborted) {
-                    notifyStageEnded();
+    const auto deliverEnd = [this, &sender, handler = std::move(handler)](int exitCode) {
+        launcher_.deliver(sender, [this, handler, &sender, exitCode] {
+            if (!runtime_.aborted) {
+                notifyStageEnded();
+            }
+            if (!runtime_.aborted && hasFailed(JobFailure::Setup)) {
+                // The log could not be written while this process ran: the job cannot go on.
+                if (!jobEnded_) {
+                    completeJob();
                 }
-                if (!runtime_.aborted && hasFailed(JobFailure::Setup)) {
-                    // The log could not be written while this process ran: the job cannot go on.
-                    if (!jobEnded_) {
-                        completeJob();
-                    }
-                    return;
-                }
-                const std::optional<int> signal = endingSignal(exitCode);
-                if (!runtime_.aborted && !jobEnded_ && signal) {
-                    endJobForKilledProgram(sender, *signal);
-                    return;
-                }
-                handler(exitCode);
-            });
+                return;
+            }
+            const std::optional<int> signal = endingSignal(exitCode);
+            if (!runtime_.aborted && !jobEnded_ && signal) {
+                endJobForKilledProgram(sender, *signal);
+                return;
+            }
+            handler(exitCode);
         });
+    };
+    connect(&sender, &ProcessComponent::ended, this, deliverEnd);
 }
 
 // --- start ---
@@ -477,8 +478,7 @@ bool StageDriver::startComponent(Stage stage, const ToolCommand& command) {
     notifyStageEnded();
     observedStage_ = stage;
     stageClock_.start();
-    notify(
-        [stage](PipelineObserver& observer) { observer.stageStarted(stage, passNumber(stage)); });
+    emit stageStarted(stage, passNumber(stage));
     return true;
 }
 
@@ -575,42 +575,22 @@ void StageDriver::setJobStatus(JobStatus status) {
     if (status == JobStatus::Running) {
         const int index = host_.queue ? host_.queue->rowOfJob(name) : -1;
         const int count = host_.queue ? host_.queue->jobCount() : -1;
-        notify([&](PipelineObserver& observer) { observer.jobStarted(name, index, count); });
+        emit jobStarted(name, index, count);
     } else if (status != JobStatus::Waiting) {
         notifyStageEnded();
-        notify([&](PipelineObserver& observer) { observer.jobEnded(name, status); });
+        emit jobEnded(name, status);
     }
 }
 
 void StageDriver::endQueue(const QueueSummary& summary) {
-    notify([&](PipelineObserver& observer) { observer.queueEnded(summary); });
+    emit queueEnded(summary);
 }
 
 void StageDriver::logMessage(const QString& text) {
     log_.message(text);
 }
 
-// --- Observers ---
-
-void StageDriver::addObserver(PipelineObserver* observer) {
-    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
-        observers_.push_back(observer);
-    }
-}
-
-void StageDriver::removeObserver(PipelineObserver* observer) {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
-}
-
-template <typename Call> void StageDriver::notify(Call call) {
-    // An observer may remove itself while it is told.
-    const std::vector<PipelineObserver*> observers = observers_;
-    for (PipelineObserver* observer : observers) {
-        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) {
-            call(*observer);
-        }
-    }
-}
+// --- What the front ends hear ---
 
 void StageDriver::notifyStageEnded() {
     if (!observedStage_) {
@@ -618,7 +598,7 @@ void StageDriver::notifyStageEnded() {
     }
     const Stage stage = *observedStage_;
     observedStage_.reset();
-    notify([stage](PipelineObserver& observer) { observer.stageEnded(stage, passNumber(stage)); });
+    emit stageEnded(stage, passNumber(stage));
 }
 
 void StageDriver::progressLine(Stage stage, const QString& line) {
@@ -636,7 +616,7 @@ void StageDriver::progressLine(Stage stage, const QString& line) {
     progress.framesTotal = parsed->total;
     progress.stageElapsedMs = stageClock_.elapsed();
     progress.jobElapsedMs = jobClock_.elapsed();
-    notify([&](PipelineObserver& observer) { observer.progress(progress); });
+    emit this->progress(progress);
 }
 
 // --- The log ---

@@ -6,9 +6,11 @@
 #include "pipeline/JobLog.h"
 #include "pipeline/JobLogSaver.h"
 #include "pipeline/JobRuntime.h"
-#include "pipeline/PipelineObserver.h"
+#include "pipeline/QueueSummary.h"
+#include "pipeline/Stage.h"
 #include "pipeline/StageDriverHost.h"
 #include "pipeline/StageLauncher.h"
+#include "pipeline/StageProgress.h"
 #include "pipeline/ToolCommand.h"
 #include "pipeline/VdmPreferences.h"
 #include "pipeline/WorkingFolderClaim.h"
@@ -36,7 +38,13 @@ class PipelineQueue;
 // This object runs the job from `start` through the stream extraction and the audio
 // preparation; the stages after the audio and the completion step come through the host's
 // interfaces, and change the job's state through the methods below.
+//
+// Front ends follow the queue it runs through its signals. They come on the driver's thread, in
+// this order for each job: jobStarted, then for each stage stageStarted, progress (the runner's
+// stages only), stageEnded; then jobEnded. After the last job, or after a stop, queueEnded. A job
+// that cannot begin (no codec, no frame server) reports nothing.
 class StageDriver : public QObject {
+    Q_OBJECT
 public:
     // Every interface but `focus` and `queue` must be given.
     struct Host {
@@ -46,7 +54,7 @@ public:
         EncodingStages* encoding = nullptr;
         CompletionStep* completion = nullptr;
         FocusKeeper* focus = nullptr;         // none: the program has no windows
-        const PipelineQueue* queue = nullptr; // none: observers get no row and count
+        const PipelineQueue* queue = nullptr; // none: jobStarted gets no row and count
     };
 
     struct Environment {
@@ -97,10 +105,6 @@ public:
     JobLog& log() { return log_; }
     const JobLog& log() const { return log_; }
 
-    // Front ends follow the jobs through these; an observer outlives the driver or is removed.
-    void addObserver(PipelineObserver* observer);
-    void removeObserver(PipelineObserver* observer);
-
     // --- The job's state ---
 
     const JobRuntime& runtime() const { return runtime_; }
@@ -122,10 +126,10 @@ public:
     // because the program closes, so nothing is asked.
     void markAborted(bool programClosing);
     void markFailed(JobFailure failure);
-    // No stage runs any more; observers hear the end of the one that ran.
+    // No stage runs any more; stageEnded tells of the one that ran.
     void clearRunning();
-    // No job runs until the next start: "Start" comes back, "Stop" goes. Called before the
-    // observers hear of the queue's end, where the front ends read the buttons again.
+    // No job runs until the next start: "Start" comes back, "Stop" goes. Called before
+    // queueEnded, where the front ends read the buttons again.
     void markIdle() { jobRunning_ = false; }
     void setXvidTargetKb(qint64 kilobytes) { runtime_.xvidTargetKb = kilobytes; }
     // The moment a pass's program started, for its duration line.
@@ -141,12 +145,13 @@ public:
     // its job is still the one running when it goes on.
     quint64 jobSerial() const { return jobSerial_; }
     // The completion step has run for the running job.
-    bool jobEnded() const { return jobEnded_; }
+    bool jobCompleted() const { return jobEnded_; }
     // The job key temp_dir, without a trailing "/".
     QString workingFolder() const;
-    // Sets the job's status in the queue; a status that ends the job tells the observers.
+    // Sets the job's status in the queue; "running" starts the job for the front ends, a status
+    // that ends the job ends it for them.
     void setJobStatus(JobStatus status);
-    // Tells the observers that the queue has ended.
+    // Tells the front ends that the queue has ended.
     void endQueue(const QueueSummary& summary);
     const Host& host() const { return host_; }
     const Environment& environment() const { return environment_; }
@@ -186,8 +191,18 @@ public:
     // the start, the focus is taken back after the program's time to come up.
     void startAudioTool(Stage stage, const ToolCommand& command, const QString& message);
 
+signals:
+    // `index` the job's row in the queue and `count` the queue's rows, -1 when not known.
+    void jobStarted(const QString& jobName, int index, int count);
+    void stageStarted(Stage stage, int pass);
+    void progress(const StageProgress& progress);
+    void stageEnded(Stage stage, int pass);
+    void jobEnded(const QString& jobName, JobStatus status);
+    // The queue's rows counted by status.
+    void queueEnded(const QueueSummary& summary);
+
 private:
-    void connectComponent(ProcessComponent& component, std::function<void(int exitCode)> handler);
+    void connectComponent(ProcessComponent& sender, std::function<void(int exitCode)> handler);
     // A stage's program ended by `signal` (killed, or over a file-size limit): what it wrote is
     // unfinished, so the job ends "failed" at once, and the log says which program and stage.
     void endJobForKilledProgram(ProcessComponent& process, int signal);
@@ -210,7 +225,6 @@ private:
 
     void progressLine(Stage stage, const QString& line);
     void notifyStageEnded();
-    template <typename Call> void notify(Call call);
 
     Host host_;
     Environment environment_;
@@ -224,8 +238,7 @@ private:
     std::unique_ptr<WorkingFolderClaim> workingFolderClaim_;
     FocusNote focus_;
     StageLauncher launcher_;
-    std::vector<PipelineObserver*> observers_;
-    // The stage the observers heard start and not yet end.
+    // The stage the front ends heard start and not yet end.
     std::optional<Stage> observedStage_;
     QElapsedTimer jobClock_;
     QElapsedTimer stageClock_;

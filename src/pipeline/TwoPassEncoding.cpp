@@ -167,7 +167,7 @@ void TwoPassEncoding::continueAfterAudio(StageDriver& driver) {
     editor_->editScript(
         inFolder(driver.workingFolder(), QStringLiteral("script.avs")), [this, &driver, job] {
             // The job may have been stopped while the editor was open.
-            if (driver.jobSerial() == job && !driver.jobEnded() && !driver.aborted()) {
+            if (driver.jobSerial() == job && !driver.jobCompleted() && !driver.aborted()) {
                 startFirstPass(driver);
             }
         });

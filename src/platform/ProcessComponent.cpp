@@ -186,13 +186,10 @@ void ProcessComponent::signalGroup(int signal) {
     }
 }
 
-void ProcessComponent::deliver(const QList<QByteArray>& lines, const LineHandler& handler) {
-    if (!handler) {
-        return;
-    }
+void ProcessComponent::deliver(const QList<QByteArray>& lines, LineSignal lineRead) {
     const QPointer<ProcessComponent> alive(this);
     for (const QByteArray& line : lines) {
-        handler(QString::fromUtf8(line));
+        (this->*lineRead)(QString::fromUtf8(line));
         if (!alive) {
             return;
         }
@@ -200,7 +197,8 @@ void ProcessComponent::deliver(const QList<QByteArray>& lines, const LineHandler
 }
 
 void ProcessComponent::readStandardOutput() {
-    deliver(outputLines_.feed(process_->readAllStandardOutput()), onOutputLine_);
+    deliver(outputLines_.feed(process_->readAllStandardOutput()),
+            &ProcessComponent::outputLineRead);
 }
 
 void ProcessComponent::readStandardError() {
@@ -209,7 +207,7 @@ void ProcessComponent::readStandardError() {
     if (standardError_.size() > standardErrorKept) {
         standardError_.remove(0, standardError_.size() - standardErrorKept);
     }
-    deliver(errorLines_.feed(bytes), onErrorLine_);
+    deliver(errorLines_.feed(bytes), &ProcessComponent::errorLineRead);
 }
 
 void ProcessComponent::onFinished(int exitCode, QProcess::ExitStatus status) {
@@ -224,13 +222,13 @@ void ProcessComponent::onFinished(int exitCode, QProcess::ExitStatus status) {
         return;
     }
     if (const std::optional<QByteArray> rest = outputLines_.finish()) {
-        deliver({*rest}, onOutputLine_);
+        deliver({*rest}, &ProcessComponent::outputLineRead);
         if (!alive) {
             return;
         }
     }
     if (const std::optional<QByteArray> rest = errorLines_.finish()) {
-        deliver({*rest}, onErrorLine_);
+        deliver({*rest}, &ProcessComponent::errorLineRead);
         if (!alive) {
             return;
         }
@@ -238,16 +236,14 @@ void ProcessComponent::onFinished(int exitCode, QProcess::ExitStatus status) {
     pid_ = 0;
     // QProcess gives the signal number as the exit code of a process ended by a signal.
     const int code = status == QProcess::CrashExit ? 128 + exitCode : exitCode;
-    // Reported once QProcess is done with this end, so that the handler may start the next run
+    // Reported once QProcess is done with this end, so that a receiver may start the next run
     // at once, even of this same component, or open a modal window.
     QTimer::singleShot(0, this, [this, code] { reportEnd(code); });
 }
 
 void ProcessComponent::reportEnd(int exitCode) {
     active_ = false;
-    if (onTerminate_) {
-        onTerminate_(*this, exitCode);
-    }
+    emit ended(exitCode);
 }
 
 void ProcessComponent::onError(QProcess::ProcessError error) {
@@ -265,11 +261,9 @@ void ProcessComponent::reportFailedStart() {
     const QPointer<ProcessComponent> alive(this);
     killTimer_.stop();
     pid_ = 0;
-    if (onStartFailed_) {
-        onStartFailed_(*this, errorText_);
-        if (!alive) {
-            return;
-        }
+    emit startFailed(errorText_);
+    if (!alive) {
+        return;
     }
     reportEnd(failedStartExitCode);
 }

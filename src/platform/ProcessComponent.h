@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <functional>
 #include <optional>
 
 namespace ombrel {
@@ -29,22 +28,20 @@ private:
 
 // Runs one outside program: a program and its argument list (never through a shell) at a
 // priority class, hands over what it writes line by line while it runs, and reports its end
-// with the exit code. Every report comes from the event loop of the thread the component lives
-// in, never from inside start() or terminate(), so a handler may start the next process.
+// with the exit code. Every signal comes from the event loop of the thread the component lives
+// in, never from inside start() or terminate(), so a receiver may start the next process.
 //
 // The end is always reported, exactly once per start:
 // - a normal end gives the program's exit code;
 // - an end by a signal (a crash, or terminate()) gives 128 + the signal number, as a shell does;
-// - a program that could not be started is first reported to the start-failed handler with the
-//   reason, then ends with failedStartExitCode.
-//
-// Each event has one handler, a plain function set on the component (the build runs no moc, so
-// there are no Qt signals here); an unset handler ignores its event.
+// - a program that could not be started is first reported by startFailed() with the reason, then
+//   ends with failedStartExitCode.
 //
 // The child runs in a process group of its own, so terminate() also reaches the programs it
 // started in turn, and it receives SIGTERM should this program (or the thread that started it)
 // end first.
 class ProcessComponent : public QObject {
+    Q_OBJECT
 public:
     enum class Priority { Idle, Normal, High, RealTime };
 
@@ -55,10 +52,6 @@ public:
     // its priority that far, it gets the nearest nice value it may set, so a start never fails
     // for lack of rights.
     static int niceValue(Priority priority);
-
-    using LineHandler = std::function<void(const QString& line)>;
-    using TerminateHandler = std::function<void(ProcessComponent& sender, int exitCode)>;
-    using StartFailedHandler = std::function<void(ProcessComponent& sender, const QString& reason)>;
 
     // The name tells the components of one owner apart (it is the object name).
     explicit ProcessComponent(const QString& name = {}, QObject* parent = nullptr);
@@ -85,13 +78,8 @@ public:
 
     void setTerminateGrace(int milliseconds) { terminateGraceMs_ = milliseconds; }
 
-    void setOnOutputLine(LineHandler handler) { onOutputLine_ = std::move(handler); }
-    void setOnErrorLine(LineHandler handler) { onErrorLine_ = std::move(handler); }
-    void setOnStartFailed(StartFailedHandler handler) { onStartFailed_ = std::move(handler); }
-    void setOnTerminate(TerminateHandler handler) { onTerminate_ = std::move(handler); }
-
     // Starts the program. Returns false, doing nothing, while an earlier start has not been
-    // reported as ended; a program that cannot run is reported through the handlers instead.
+    // reported as ended; a program that cannot run is reported through the signals instead.
     bool start();
 
     // Asks the program to end (SIGTERM) and kills it (SIGKILL) when it has not ended after the
@@ -108,10 +96,21 @@ public:
     // What the program wrote on standard error (its last 64 KiB).
     QString standardError() const { return QString::fromUtf8(standardError_); }
 
+signals:
+    // A line the program wrote on standard output, or on standard error, without its end.
+    void outputLineRead(const QString& line);
+    void errorLineRead(const QString& line);
+    // The program could not be started; ended() follows.
+    void startFailed(const QString& reason);
+    // The run is over, with its exit code as described above; running() is false already.
+    void ended(int exitCode);
+
 private:
+    using LineSignal = void (ProcessComponent::*)(const QString& line);
+
     void readStandardOutput();
     void readStandardError();
-    void deliver(const QList<QByteArray>& lines, const LineHandler& handler);
+    void deliver(const QList<QByteArray>& lines, LineSignal lineRead);
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
     void reportFailedStart();
@@ -132,10 +131,6 @@ private:
     QByteArray standardError_;
     OutputLineSplitter outputLines_;
     OutputLineSplitter errorLines_;
-    LineHandler onOutputLine_;
-    LineHandler onErrorLine_;
-    StartFailedHandler onStartFailed_;
-    TerminateHandler onTerminate_;
 };
 
 } // namespace ombrel

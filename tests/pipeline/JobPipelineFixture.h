@@ -77,11 +77,17 @@ struct FakeProgram : PipelineQueue, ToolPresence, PipelineNotices, ShutDown {
 
 // The script editor: runs the test's change on the script, then closes from the event loop.
 // The queue page's buttons as a front end reads them on the pipeline's events, in order.
-struct ButtonsOnEvents : PipelineObserver {
-    void jobStarted(const QString&, int, int) override { atJobStarted << read(); }
-    void jobEnded(const QString&, JobStatus) override { atJobEnded << read(); }
-    void queueEnded(const QueueSummary&) override { atQueueEnded << read(); }
+struct ButtonsOnEvents {
+    void listenTo(StageDriver& driver) {
+        QObject::connect(&driver, &StageDriver::jobStarted, &listening,
+                         [this] { atJobStarted << read(); });
+        QObject::connect(&driver, &StageDriver::jobEnded, &listening,
+                         [this] { atJobEnded << read(); });
+        QObject::connect(&driver, &StageDriver::queueEnded, &listening,
+                         [this] { atQueueEnded << read(); });
+    }
 
+    QObject listening; // the connections go with this object
     std::function<QueueButtonStates()> read;
     QList<QueueButtonStates> atJobStarted;
     QList<QueueButtonStates> atJobEnded;
@@ -145,7 +151,7 @@ protected:
             host.editor = &editor;
             pipeline_ = std::make_unique<JobPipeline>(host, environment, vdmPreferences());
             buttonsOnEvents.read = [this] { return buttons(); };
-            pipeline_->driver().addObserver(&buttonsOnEvents);
+            buttonsOnEvents.listenTo(pipeline_->driver());
         }
         return *pipeline_;
     }

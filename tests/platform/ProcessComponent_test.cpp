@@ -47,30 +47,34 @@ struct Recorder {
     bool endedOnOwnThread = false;
     qint64 msToEnd = -1;
     QElapsedTimer clock;
+    QObject listening; // the connections go with the recorder
 
     void attach(ProcessComponent& component) {
         clock.start();
-        component.setOnOutputLine([this, &component](const QString& line) {
-            if (lines.isEmpty()) {
-                runningAtFirstLine = component.running();
-                endedBeforeFirstLine = exitCode.has_value();
-            }
-            lines << line;
-            events << "line";
-        });
-        component.setOnErrorLine([this](const QString& line) { errorLines << line; });
-        component.setOnStartFailed([this](ProcessComponent&, const QString& reason) {
-            failure = reason;
-            events << "failed";
-        });
-        component.setOnTerminate([this, &component](ProcessComponent& sender, int code) {
-            EXPECT_EQ(&sender, &component);
-            EXPECT_FALSE(sender.running());
-            endedOnOwnThread = QThread::currentThread() == component.thread();
-            exitCode = code;
-            msToEnd = clock.elapsed();
-            events << "end";
-        });
+        QObject::connect(&component, &ProcessComponent::outputLineRead, &listening,
+                         [this, &component](const QString& line) {
+                             if (lines.isEmpty()) {
+                                 runningAtFirstLine = component.running();
+                                 endedBeforeFirstLine = exitCode.has_value();
+                             }
+                             lines << line;
+                             events << "line";
+                         });
+        QObject::connect(&component, &ProcessComponent::errorLineRead, &listening,
+                         [this](const QString& line) { errorLines << line; });
+        QObject::connect(&component, &ProcessComponent::startFailed, &listening,
+                         [this](const QString& reason) {
+                             failure = reason;
+                             events << "failed";
+                         });
+        QObject::connect(&component, &ProcessComponent::ended, &listening,
+                         [this, &component](int code) {
+                             EXPECT_FALSE(component.running());
+                             endedOnOwnThread = QThread::currentThread() == component.thread();
+                             exitCode = code;
+                             msToEnd = clock.elapsed();
+                             events << "end";
+                         });
     }
 
     bool waitForEnd(int timeoutMs = 10000) {
@@ -194,12 +198,12 @@ TEST_F(ProcessComponentTest, ReportsTheExitCodeOnItsOwnThreadAndMayBeStartedAgai
     EXPECT_EQ(component.objectName(), "firstPassProcess");
     QList<int> codes;
     bool ownThread = true;
-    component.setOnTerminate([&](ProcessComponent& sender, int code) {
-        ownThread = ownThread && QThread::currentThread() == sender.thread();
+    QObject::connect(&component, &ProcessComponent::ended, [&](int code) {
+        ownThread = ownThread && QThread::currentThread() == component.thread();
         codes << code;
         if (codes.size() == 1) {
-            sender.setArguments({"-c", "exit 3"});
-            EXPECT_TRUE(sender.start());
+            component.setArguments({"-c", "exit 3"});
+            EXPECT_TRUE(component.start());
         }
     });
     component.setProgram("/bin/sh");
@@ -421,7 +425,7 @@ TEST_F(ProcessComponentTest, DestroyingARunningComponentEndsItsProgramQuietly) {
     bool reported = false;
     {
         ProcessComponent component("closing");
-        component.setOnTerminate([&](ProcessComponent&, int) { reported = true; });
+        QObject::connect(&component, &ProcessComponent::ended, [&] { reported = true; });
         component.setProgram("/bin/sleep");
         component.setArguments({"60"});
         ASSERT_TRUE(component.start());

@@ -5,6 +5,7 @@
 #include "gui/main/QueueDelegate.h"
 #include "i18n/Marker.h"
 #include "pipeline/JobPipeline.h"
+#include "pipeline/StageDriver.h"
 #include "queue/JobQueue.h"
 #include "queue/QueueRowDrawing.h"
 
@@ -122,16 +123,14 @@ QueueController::QueueController(WindowContext& context, NoticeCloser closeNotic
         }
     });
 
-    driver_ = &context.pipeline().driver();
-    driver_->addObserver(this);
+    const StageDriver* driver = &context.pipeline().driver();
+    connect(driver, &StageDriver::jobStarted, this, &QueueController::onJobStarted);
+    connect(driver, &StageDriver::stageStarted, this, &QueueController::onStageStarted);
+    connect(driver, &StageDriver::progress, this, &QueueController::onProgress);
+    connect(driver, &StageDriver::stageEnded, this, &QueueController::onStageEnded);
+    connect(driver, &StageDriver::jobEnded, this, &QueueController::onJobEnded);
+    connect(driver, &StageDriver::queueEnded, this, &QueueController::onQueueEnded);
     showButtons();
-}
-
-QueueController::~QueueController() {
-    // The window may have let its pipeline go first.
-    if (driver_) {
-        driver_->removeObserver(this);
-    }
 }
 
 int QueueController::selectedRow() const {
@@ -225,31 +224,31 @@ void QueueController::hideProgress() {
     progressText_->clear();
 }
 
-void QueueController::jobStarted(const QString&, int, int) {
+void QueueController::onJobStarted() {
     estimate_.jobStarted();
     showProgress();
     showButtons();
 }
 
-void QueueController::stageStarted(Stage stage, int) {
+void QueueController::onStageStarted(Stage stage) {
     estimate_.stageStarted(stage);
     showProgress();
 }
 
-void QueueController::progress(const StageProgress& progress) {
+void QueueController::onProgress(const StageProgress& progress) {
     estimate_.progress(progress);
     showProgress();
 }
 
-void QueueController::stageEnded(Stage stage, int) {
+void QueueController::onStageEnded(Stage stage) {
     estimate_.stageEnded(stage);
 }
 
-void QueueController::jobEnded(const QString&, JobStatus) {
+void QueueController::onJobEnded() {
     showButtons();
 }
 
-void QueueController::queueEnded(const QueueSummary&) {
+void QueueController::onQueueEnded() {
     hideProgress();
     showButtons();
 }

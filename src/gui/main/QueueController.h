@@ -1,10 +1,10 @@
 #pragma once
 
 #include "pipeline/JobProgressEstimate.h"
-#include "pipeline/PipelineObserver.h"
+#include "pipeline/Stage.h"
+#include "pipeline/StageProgress.h"
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 class QCheckBox;
@@ -16,21 +16,19 @@ class QTableView;
 
 namespace ombrel {
 
-class StageDriver;
 class WindowContext;
 
 // The "Queue" page: the job list and its status words over the queue model, "Start", "Delete",
 // "Up", "Down", "Stop" and "Shut down system when done", and the pipeline those start, followed
 // through its events: the buttons while a job runs and after it, and a progress bar with the stage,
 // the share of the whole job, the speed and the time left.
-class QueueController : public QObject, public PipelineObserver {
+class QueueController : public QObject {
     Q_OBJECT
 public:
     // Closes the end-of-queue notice when it is still shown.
     using NoticeCloser = std::function<void()>;
 
     QueueController(WindowContext& context, NoticeCloser closeNotice);
-    ~QueueController() override;
 
     // "Start": the first waiting job, or after the old-roll question the first row.
     void start();
@@ -45,15 +43,15 @@ public:
     int selectedRow() const;
     const JobProgressEstimate& estimate() const { return estimate_; }
 
-    // PipelineObserver
-    void jobStarted(const QString& jobName, int index, int count) override;
-    void stageStarted(Stage stage, int pass) override;
-    void progress(const StageProgress& progress) override;
-    void stageEnded(Stage stage, int pass) override;
-    void jobEnded(const QString& jobName, JobStatus status) override;
-    void queueEnded(const QueueSummary& summary) override;
-
 private:
+    // The pipeline's events.
+    void onJobStarted();
+    void onStageStarted(Stage stage);
+    void onProgress(const StageProgress& progress);
+    void onStageEnded(Stage stage);
+    void onJobEnded();
+    void onQueueEnded();
+
     void select(int row);
     void showButtons();
     // After the model's signals, once the change that sent them is complete (a composed job's
@@ -74,7 +72,6 @@ private:
     QCheckBox* shutDown_;
     QProgressBar* progressBar_;
     QLabel* progressText_;
-    QPointer<StageDriver> driver_;
     JobProgressEstimate estimate_;
     bool buttonsPending_ = false;
 };

@@ -1,40 +1,51 @@
 #include "JobPipelineFixture.h"
 
-#include "pipeline/PipelineObserver.h"
+#include "pipeline/StageDriver.h"
 
 namespace ombrel::testing_pipeline {
 namespace {
 
-// Every call an observer gets, as a line; progress lines with their frames and pass.
-struct RecordingObserver : PipelineObserver {
-    void jobStarted(const QString& jobName, int index, int count) override {
-        events << QStringLiteral("job %1 %2/%3").arg(jobName).arg(index).arg(count);
-    }
-    void stageStarted(Stage stage, int pass) override {
-        events << QStringLiteral("start %1 pass %2").arg(int(stage)).arg(pass);
-    }
-    void progress(const StageProgress& p) override {
-        events << QStringLiteral("progress %1 pass %2: %3/%4")
-                      .arg(int(p.stage))
-                      .arg(p.pass)
-                      .arg(p.framesDone)
-                      .arg(p.framesTotal);
-        EXPECT_LE(p.stageElapsedMs, p.jobElapsedMs);
-    }
-    void stageEnded(Stage stage, int pass) override {
-        events << QStringLiteral("end %1 pass %2").arg(int(stage)).arg(pass);
-    }
-    void jobEnded(const QString& jobName, JobStatus status) override {
-        events << QStringLiteral("job %1 %2").arg(jobName, englishStatusWord(status));
-    }
-    void queueEnded(const QueueSummary& summary) override {
-        events << QStringLiteral("queue %1 done %2 failed %3 aborted")
-                      .arg(summary.done)
-                      .arg(summary.failed)
-                      .arg(summary.aborted);
+// Every signal the driver sends, as a line; progress lines with their frames and pass.
+struct SignalRecorder {
+    void listenTo(StageDriver& driver) {
+        QObject::connect(
+            &driver, &StageDriver::jobStarted, &listening,
+            [this](const QString& jobName, int index, int count) {
+                events << QStringLiteral("job %1 %2/%3").arg(jobName).arg(index).arg(count);
+            });
+        QObject::connect(&driver, &StageDriver::stageStarted, &listening,
+                         [this](Stage stage, int pass) {
+                             events << QStringLiteral("start %1 pass %2").arg(int(stage)).arg(pass);
+                         });
+        QObject::connect(&driver, &StageDriver::progress, &listening,
+                         [this](const StageProgress& p) {
+                             events << QStringLiteral("progress %1 pass %2: %3/%4")
+                                           .arg(int(p.stage))
+                                           .arg(p.pass)
+                                           .arg(p.framesDone)
+                                           .arg(p.framesTotal);
+                             EXPECT_LE(p.stageElapsedMs, p.jobElapsedMs);
+                         });
+        QObject::connect(&driver, &StageDriver::stageEnded, &listening,
+                         [this](Stage stage, int pass) {
+                             events << QStringLiteral("end %1 pass %2").arg(int(stage)).arg(pass);
+                         });
+        QObject::connect(
+            &driver, &StageDriver::jobEnded, &listening,
+            [this](const QString& jobName, JobStatus status) {
+                events << QStringLiteral("job %1 %2").arg(jobName, englishStatusWord(status));
+            });
+        QObject::connect(&driver, &StageDriver::queueEnded, &listening,
+                         [this](const QueueSummary& summary) {
+                             events << QStringLiteral("queue %1 done %2 failed %3 aborted")
+                                           .arg(summary.done)
+                                           .arg(summary.failed)
+                                           .arg(summary.aborted);
+                         });
     }
 
     QStringList events;
+    QObject listening; // the connections go with the recorder
 };
 
 QString started(Stage stage) {
@@ -62,11 +73,10 @@ class PipelineEvents : public JobPipelineTest {
 protected:
     PipelineEvents() {
         qputenv("STANDIN_PROGRESS", "8");
-        driver().addObserver(&observer);
+        recorder.listenTo(driver());
     }
-    ~PipelineEvents() override { driver().removeObserver(&observer); }
 
-    RecordingObserver observer;
+    SignalRecorder recorder;
 };
 
 // A front end follows a whole queue by the events alone: each job, each stage with its pass and
@@ -87,7 +97,7 @@ TEST_F(PipelineEvents, FollowAQueueFromItsFirstJobToItsSummary) {
         QStringList{QStringLiteral("job film_new done"), QStringLiteral("job missing_new 1/2"),
                     QStringLiteral("job missing_new failed"),
                     QStringLiteral("queue 1 done 1 failed 0 aborted")};
-    EXPECT_EQ(observer.events, expected);
+    EXPECT_EQ(recorder.events, expected);
 }
 
 // A stopped job ends "aborted" and the queue ends with it; nothing follows.
@@ -102,7 +112,7 @@ TEST_F(PipelineEvents, AStopEndsTheStageTheJobAndTheQueue) {
     // so that a busy machine does not cut the progress short.
     const QString lastProgress = progressOf(Stage::FirstPass).last();
     ASSERT_TRUE(waitFor([&] {
-        return driver().isRunning(Stage::FirstPass) && observer.events.contains(lastProgress);
+        return driver().isRunning(Stage::FirstPass) && recorder.events.contains(lastProgress);
     }));
     pipeline().abortJob(JobPipeline::StopCause::ProgramClosing);
     ProcessComponent& process = driver().component(Stage::FirstPass);
@@ -113,12 +123,12 @@ TEST_F(PipelineEvents, AStopEndsTheStageTheJobAndTheQueue) {
         QStringList{QStringLiteral("job film_new 0/2")} + progressOf(Stage::FirstPass) +
         QStringList{ended(Stage::FirstPass), QStringLiteral("job film_new aborted"),
                     QStringLiteral("queue 0 done 0 failed 1 aborted")};
-    ASSERT_GE(observer.events.size(), 2);
+    ASSERT_GE(recorder.events.size(), 2);
     // The stages before the first pass are as above; from the first pass on:
-    const qsizetype firstPass = observer.events.indexOf(started(Stage::FirstPass));
+    const qsizetype firstPass = recorder.events.indexOf(started(Stage::FirstPass));
     ASSERT_GE(firstPass, 0);
-    EXPECT_EQ(observer.events.first(), expected.first());
-    EXPECT_EQ(observer.events.mid(firstPass + 1), expected.mid(1));
+    EXPECT_EQ(recorder.events.first(), expected.first());
+    EXPECT_EQ(recorder.events.mid(firstPass + 1), expected.mid(1));
 }
 
 // A job that cannot begin (the codec has gone) reports nothing.
@@ -126,7 +136,7 @@ TEST_F(PipelineEvents, AJobThatCannotBeginReportsNothing) {
     program.xvidFoundChecks = 0;
     addJob(settings);
     pipeline().startJob(jobFileOf(settings));
-    EXPECT_TRUE(observer.events.isEmpty());
+    EXPECT_TRUE(recorder.events.isEmpty());
 }
 
 } // namespace

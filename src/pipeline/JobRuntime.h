@@ -21,10 +21,9 @@ struct JobRuntime {
     QDateTime jobStartTime;
     QString logFolder;   // the output's folder, without a trailing "/"
     QString logBaseName; // the output's name without its extension
-    QString currentAudioFormat;
-    QString currentAudioIndex; // "0" or "1"
-    int demuxCount = 0;        // audio extractions started for this job
-    int convertCount = 0;      // ends of the audio extraction handler since the last start
+    // The file index ("0" or "1") of the audio stream a step took up last, kept from one job to
+    // the next.
+    QString lastAudioIndex;
     qint64 xvidTargetKb = 0;
 
     // Stopped by the user, or because the program closes (then nothing is asked).

@@ -14,7 +14,6 @@ enum class Stage { AudioExtract, VideoExtract, Lame, Azid, FirstPass, SecondPass
 // progress bar and the queue page. A new stage is one row here.
 struct StageFacts {
     Stage stage;
-    const char* processName;  // the object name of the stage's process component
     const char* logWords;     // the log line of a program killed during it: "... during the muxing"
     const char* progressName; // the progress bar's name for it
     const char* statusWords;  // the queue page's words for it, translated where shown
@@ -25,19 +24,13 @@ struct StageFacts {
 // Every stage in the order of the enum, which is the order in which a stop looks for the one that
 // runs.
 inline constexpr std::array<StageFacts, 7> stageTable{{
-    {Stage::AudioExtract, "audioExtractProcess", "the audio extraction", "Audio copy",
-     NL_("Copying the audio"), 0, true},
-    {Stage::VideoExtract, "videoExtractProcess", "the video extraction", "Video copy",
-     NL_("Copying the video"), 0, true},
-    {Stage::Lame, "lameProcess", "the audio conversion", "", NL_("Encoding the MP3 audio"), 0,
-     false},
-    {Stage::Azid, "azidProcess", "the ac3 preparation", "", NL_("Decoding the AC3 audio"), 0,
-     false},
-    {Stage::FirstPass, "firstPassProcess", "the first pass", "First pass", NL_("First pass"), 1,
-     true},
-    {Stage::SecondPass, "secondPassProcess", "the second pass", "Second pass", NL_("Second pass"),
-     2, true},
-    {Stage::Mux, "muxProcess", "the muxing", "Muxing", NL_("Muxing"), 0, true},
+    {Stage::AudioExtract, "the audio extraction", "Audio copy", NL_("Copying the audio"), 0, true},
+    {Stage::VideoExtract, "the video extraction", "Video copy", NL_("Copying the video"), 0, true},
+    {Stage::Lame, "the audio conversion", "", NL_("Encoding the MP3 audio"), 0, false},
+    {Stage::Azid, "the ac3 preparation", "", NL_("Decoding the AC3 audio"), 0, false},
+    {Stage::FirstPass, "the first pass", "First pass", NL_("First pass"), 1, true},
+    {Stage::SecondPass, "the second pass", "Second pass", NL_("Second pass"), 2, true},
+    {Stage::Mux, "the muxing", "Muxing", NL_("Muxing"), 0, true},
 }};
 
 constexpr const StageFacts& stageFacts(Stage stage) {

@@ -1,7 +1,7 @@
 #include "pipeline/StageDriver.h"
 
-#include "pipeline/AudioCommands.h"
 #include "pipeline/JobLists.h"
+#include "pipeline/JobPlan.h"
 #include "pipeline/LogHeader.h"
 #include "pipeline/PipelineQueue.h"
 #include "pipeline/UnfinishedFiles.h"
@@ -62,13 +62,10 @@ StageDriver::StageDriver(Host host, Environment environment, VdmPreferences pref
     log_.setFormat(environment_.dates);
     log_.setClock(environment_.clock);
 
-    connectComponent(videoExtractProcess_, [this](int) { onVideoExtractEnded(); });
-    connectComponent(audioExtractProcess_, [this](int) { onAudioExtractEnded(); });
-    connectComponent(azidProcess_, [this](int) { onAzidEnded(); });
-    connectComponent(lameProcess_, [this](int exitCode) {
-        discardFailedConversion(exitCode);
-        onLameEnded();
-    });
+    for (ProcessComponent* process :
+         {&videoExtractProcess_, &audioExtractProcess_, &azidProcess_, &lameProcess_}) {
+        connectComponent(*process, [this](int exitCode) { onStepEnded(exitCode); });
+    }
     connectComponent(firstPassProcess_, [this](int) { host_.encoding->onFirstPassEnded(*this); });
     connectComponent(secondPassProcess_, [this](int) { host_.encoding->onSecondPassEnded(*this); });
     connectComponent(muxProcess_, [this](int) { completeJob(); });
@@ -180,9 +177,6 @@ void StageDriver::start() {
     }
     runtime_.logBaseName = output.completeBaseName();
     const QString temp = workingFolder();
-    runtime_.currentAudioFormat = job_.audio1.value_or(QString());
-    runtime_.demuxCount = 0;
-    runtime_.convertCount = 0;
 
     // The hold comes before the log: the log beside the output may be another run's.
     workingFolderClaim_.reset();
@@ -225,11 +219,8 @@ void StageDriver::start() {
             return;
         }
         runtime_.sourceAtStart = sourceNow;
-        if (job_.audio1) {
-            startVideoExtraction();
-        } else {
-            onLameEnded();
-        }
+        plan_ = jobPlan(job_);
+        runStep(0);
         return;
     }
     markFailed(JobFailure::SourceMissing);
@@ -248,158 +239,41 @@ void StageDriver::readProcessPriority() {
     }
 }
 
-// --- Stream extraction ---
+// --- The plan's steps ---
 
-void StageDriver::startVideoExtraction() {
-    runtime_.demuxCount = 0;
-    startVirtualDubMod(
-        Stage::VideoExtract, QString::fromLatin1(demuxVideoJobListName),
-        demuxVideoJobList(JobListValues::of(job_),
-                          [this](const QString& text) { return host_.messages->translate(text); }),
-        QStringLiteral("Saving video stream..."));
-}
-
-void StageDriver::selectStream(int number) {
-    if (number == 1) {
-        runtime_.currentAudioFormat = job_.audio1.value_or(QString());
-        runtime_.currentAudioIndex = QStringLiteral("0");
-    } else if (number == 2) {
-        runtime_.currentAudioFormat = job_.audio2.value_or(QString());
-        runtime_.currentAudioIndex = QStringLiteral("1");
+void StageDriver::runStep(std::size_t index) {
+    step_ = index;
+    if (plan_.at(index)->start(*this) == JobStep::Started::Done) {
+        onStepEnded(0);
     }
 }
 
-void StageDriver::onVideoExtractEnded() {
-    if (runtime_.aborted) {
+void StageDriver::onStepEnded(int exitCode) {
+    if (runtime_.aborted || step_ >= plan_.size()) {
         return;
     }
-    ++runtime_.demuxCount;
-    selectStream(runtime_.demuxCount);
-    if (runtime_.demuxCount == 1) {
-        if (!QFileInfo::exists(inWorkingFolder(QStringLiteral("video.avi")))) {
-            markFailed(JobFailure::VideoExtract);
-            logMessage(QStringLiteral("Saving video stream failed :( ."));
-            log_.emptyLine();
-            if (saveLogOrEnd()) {
-                completeJob();
-            }
-            return;
-        }
-        logMessage(QStringLiteral("Video stream saved."));
+    const StepJudgement judgement = plan_[step_]->judge(*this, exitCode);
+    for (const QString& message : judgement.messages) {
+        logMessage(message);
         log_.emptyLine();
-        if (!saveLogOrEnd()) {
-            return;
-        }
     }
-    runtime_.convertCount = 0;
-    const bool secondAudio = job_.audio2.has_value();
-    startVirtualDubMod(
-        Stage::AudioExtract, QString::fromLatin1(demuxAudioJobListName),
-        demuxAudioJobList(JobListValues::of(job_), runtime_.currentAudioIndex,
-                          runtime_.currentAudioFormat,
-                          [this](const QString& text) { return host_.messages->translate(text); }),
-        secondAudio ? QStringLiteral("Demuxing %1 audio stream...").arg(runtime_.demuxCount)
-                    : QStringLiteral("Demuxing audio stream..."));
-}
-
-void StageDriver::onAudioExtractEnded() {
-    ++runtime_.convertCount;
-    selectStream(runtime_.demuxCount);
-    if (runtime_.aborted) {
+    if (judgement.failure) {
+        markFailed(*judgement.failure);
+        if (saveLogOrEnd()) {
+            completeJob();
+        }
         return;
     }
-    const bool secondAudio = job_.audio2.has_value();
-    const int demuxed = runtime_.demuxCount;
-    if (runtime_.convertCount != 2) {
-        const bool extracted =
-            QFileInfo::exists(inWorkingFolder(QStringLiteral("audio") + runtime_.currentAudioIndex +
-                                              u'.' + runtime_.currentAudioFormat));
-        if (secondAudio) {
-            logMessage(extracted ? QStringLiteral("Audio %1 demuxing finished.").arg(demuxed)
-                                 : QStringLiteral("Audio %1 demuxing failed :( .").arg(demuxed));
-        } else {
-            logMessage(extracted ? QStringLiteral("Audio demuxing finished.")
-                                 : QStringLiteral("Audio demuxing failed :( ."));
-        }
-        log_.emptyLine();
-        if (!saveLogOrEnd()) {
-            return;
-        }
+    if (!judgement.messages.isEmpty() && !saveLogOrEnd()) {
+        return;
     }
-
-    if (runtime_.demuxCount == 1 && secondAudio) {
-        onVideoExtractEnded();
-    } else if (job_.audioConversion) {
-        selectStream(runtime_.convertCount);
-        if (runtime_.currentAudioFormat == u"ac3") {
-            startAzid();
-        } else {
-            onAzidEnded();
-        }
-    } else {
-        onLameEnded();
+    if (step_ + 1 < plan_.size()) {
+        runStep(step_ + 1);
     }
 }
 
-// --- Audio preparation ---
-
-void StageDriver::startAzid() {
-    startAudioTool(
-        Stage::Azid,
-        azidCommand(environment_.programFolder, workingFolder(), runtime_.currentAudioIndex),
-        QStringLiteral("Preparing ac3 stream..."));
-}
-
-void StageDriver::onAzidEnded() {
-    if (runtime_.aborted) {
-        return;
-    }
-    selectStream(runtime_.convertCount);
-    if (runtime_.currentAudioFormat == u"ac3") {
-        logMessage(QStringLiteral("Preparing ac3 audio finished."));
-        log_.emptyLine();
-        if (!saveLogOrEnd()) {
-            return;
-        }
-    }
-    const bool secondAudio = job_.audio2.has_value();
-    startAudioTool(Stage::Lame,
-                   lameCommand(environment_.programFolder, workingFolder(),
-                               runtime_.currentAudioIndex, runtime_.currentAudioFormat,
-                               job_.audioConversion->mode, job_.audioConversion->bitrate),
-                   secondAudio
-                       ? QStringLiteral("Converting %1 audio stream...").arg(runtime_.convertCount)
-                       : QStringLiteral("Converting audio stream..."));
-}
-
-void StageDriver::onLameEnded() {
-    if (runtime_.aborted) {
-        return;
-    }
-    selectStream(runtime_.convertCount);
-    const bool convert = job_.audioConversion.has_value();
-    const bool secondAudio = job_.audio2.has_value();
-    const int converted = runtime_.convertCount;
-    if (convert) {
-        const bool written = QFileInfo::exists(inWorkingFolder(
-            QStringLiteral("sound") + runtime_.currentAudioIndex + QStringLiteral(".mp3")));
-        if (secondAudio) {
-            logMessage(written ? QStringLiteral("Audio %1 conversion completed.").arg(converted)
-                               : QStringLiteral("Audio %1 conversion failed :(").arg(converted));
-        } else {
-            logMessage(written ? QStringLiteral("Audio conversion completed.")
-                               : QStringLiteral("Audio conversion failed :("));
-        }
-        log_.emptyLine();
-        if (!saveLogOrEnd()) {
-            return;
-        }
-    }
-    if (convert && runtime_.convertCount == 1 && secondAudio) {
-        onAudioExtractEnded();
-        return;
-    }
-    host_.encoding->continueAfterAudio(*this);
+void StageDriver::noteAudioStream(int stream) {
+    runtime_.lastAudioIndex = QString::number(stream - 1);
 }
 
 void StageDriver::completeJob() {
@@ -677,22 +551,6 @@ void StageDriver::endJobForKilledProgram(ProcessComponent& process, int signal) 
     removeUnfinishedFilesOfEndedRunners(job_.output);
     saveLog();
     completeJob();
-}
-
-void StageDriver::discardFailedConversion(int exitCode) {
-    if (exitCode == 0 || runtime_.aborted || jobEnded_) {
-        return;
-    }
-    selectStream(runtime_.convertCount);
-    const QString mp3 = inWorkingFolder(QStringLiteral("sound") + runtime_.currentAudioIndex +
-                                        QStringLiteral(".mp3"));
-    if (!QFile::exists(mp3)) {
-        return;
-    }
-    QFile::remove(mp3);
-    logMessage(QStringLiteral("lame ended with exit code %1: the MP3 file it left is incomplete.")
-                   .arg(exitCode));
-    log_.emptyLine();
 }
 
 void StageDriver::endJobForSetupFailure(const QString& reason) {

@@ -5,6 +5,7 @@
 #include "pipeline/FocusNote.h"
 #include "pipeline/JobLog.h"
 #include "pipeline/JobLogSaver.h"
+#include "pipeline/JobPlan.h"
 #include "pipeline/JobRuntime.h"
 #include "pipeline/QueueSummary.h"
 #include "pipeline/Stage.h"
@@ -30,14 +31,14 @@ namespace ombrel {
 class MessagesInfo;
 class PipelineQueue;
 
-// Runs one job as a chain of outside processes. Each stage starts one process and returns; when
-// the process ends, its component calls the stage's handler on this thread's event loop; the
-// handler judges the stage by the files it left, logs, and starts the next stage or ends the job
-// through the completion step. Nothing waits for a process, and no step blocks the event loop.
+// Runs one job as a chain of outside processes. At the job's start it builds the job's plan of
+// steps (jobPlan). Each step starts one process and returns; when the process ends, its component
+// reports on this thread's event loop; the step judges the files it left, the driver logs the
+// judgement and starts the next step or ends the job through the completion step. Nothing waits
+// for a process, and no step blocks the event loop.
 //
-// This object runs the job from `start` through the stream extraction and the audio
-// preparation; the stages after the audio and the completion step come through the host's
-// interfaces, and change the job's state through the methods below.
+// The steps after the audio and the completion step come through the host's interfaces, and
+// change the job's state through the methods below.
 //
 // Front ends follow the queue it runs through its signals. They come on the driver's thread, in
 // this order for each job: jobStarted, then for each stage stageStarted, progress (the runner's
@@ -86,12 +87,6 @@ public:
     // job has ended (or, without the codec or the frame server, after a warning, changing nothing).
     void start();
 
-    // The handlers of the stages; each may also be called directly to pass over a stage the job
-    // does not need.
-    void onVideoExtractEnded();
-    void onAudioExtractEnded();
-    void onAzidEnded();
-    void onLameEnded();
     // Ends the job through the completion step (the host's): the end of the muxing process, and
     // what every failing stage calls.
     void completeJob();
@@ -191,6 +186,9 @@ public:
     // the start, the focus is taken back after the program's time to come up.
     void startAudioTool(Stage stage, const ToolCommand& command, const QString& message);
 
+    // The audio stream (1 or 2) a step works on now.
+    void noteAudioStream(int stream);
+
 signals:
     // `index` the job's row in the queue and `count` the queue's rows, -1 when not known.
     void jobStarted(const QString& jobName, int index, int count);
@@ -206,13 +204,11 @@ private:
     // A stage's program ended by `signal` (killed, or over a file-size limit): what it wrote is
     // unfinished, so the job ends "failed" at once, and the log says which program and stage.
     void endJobForKilledProgram(ProcessComponent& process, int signal);
-    // lame that ends with an error (a full disk, say) leaves the MP3 it was writing cut short,
-    // and the conversion is judged by that file: it goes, so that the cut sound is never muxed.
-    // Nothing happens for a run that succeeded or a job already stopped or ended.
-    void discardFailedConversion(int exitCode);
-    void selectStream(int number);
-    void startVideoExtraction();
-    void startAzid();
+    // Starts the plan's step `index`.
+    void runStep(std::size_t index);
+    // The running step's program ended (or the step had none): its judgement is logged, and the
+    // job goes on with the next step or ends.
+    void onStepEnded(int exitCode);
     bool startComponent(Stage stage, const ToolCommand& command);
     // The steps after a start's pause, for the stage of the job `serial`; false when that job
     // has been stopped or has ended meanwhile.
@@ -231,6 +227,9 @@ private:
     VdmPreferences preferences_;
     JobFileReader jobFile_;
     JobSettings job_;
+    // The running job's steps, built at its start, and the one that runs.
+    JobPlan plan_;
+    std::size_t step_ = 0;
     JobRuntime runtime_;
     JobLog log_;
     JobLogSaver logSaver_;

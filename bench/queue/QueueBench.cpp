@@ -183,9 +183,9 @@ int main(int argc, char** argv) {
         while (context.queue().jobCount() > 0) {
             context.queue().deleteJob(0);
         }
-        ToolSettings tools(context.settings());
-        JobComposer composer(messages, tools, context.queue());
+        JobComposer composer(messages, context.queue());
         CompositionRequest request;
+        request.toolChoices = ToolSettings(context.settings()).choices();
         request.tools.vdmPath = context.tools().virtualDubMod.path;
         request.tools.vdmVersion = context.tools().virtualDubMod.version;
         request.source = context.source().properties();

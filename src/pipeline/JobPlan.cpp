@@ -137,7 +137,7 @@ public:
                                                         QStringLiteral(".mp3"));
         // lame that ends with an error (a full disk, say) leaves the MP3 it was writing cut
         // short: it goes, so that the cut sound is never muxed.
-        if (exitCode != 0 && !driver.jobEnded() && QFile::exists(mp3)) {
+        if (exitCode != 0 && !driver.jobCompleted() && QFile::exists(mp3)) {
             QFile::remove(mp3);
             judgement.messages << QStringLiteral(
                                       "lame ended with exit code %1: the MP3 file it left is "

@@ -87,8 +87,8 @@ TEST_F(JobPipelineQueue, ANextJobThatCannotStartStopsTheQueueAndGivesStartBack) 
 // Each next job starts from the event loop: a long queue of jobs that each end the moment they
 // start runs to its end with every start at the same depth of the stack, not one inside the other.
 TEST_F(JobPipelineQueue, JobsThatEachFailAtOnceStartOneAfterTheOtherOnAStackThatDoesNotGrow) {
-    struct StackAtJobStart : PipelineObserver {
-        void jobStarted(const QString&, int, int) override {
+    struct StackAtJobStart {
+        void jobStarted() {
             volatile char here = 0;
             const auto at = reinterpret_cast<std::uintptr_t>(&here);
             lowest = std::min(lowest, at);
@@ -104,9 +104,12 @@ TEST_F(JobPipelineQueue, JobsThatEachFailAtOnceStartOneAfterTheOtherOnAStackThat
     for (int row = 0; row < jobs; ++row) {
         program.rows.append({QStringLiteral("gone%1").arg(row), QStringLiteral("waiting...")});
     }
-    driver().addObserver(&stack);
-    runQueueFrom(0);
-    driver().removeObserver(&stack);
+    {
+        QObject context;
+        QObject::connect(&driver(), &StageDriver::jobStarted, &context,
+                         [&stack] { stack.jobStarted(); });
+        runQueueFrom(0);
+    }
 
     EXPECT_EQ(stack.starts, jobs);
     EXPECT_EQ(program.statusChanges.size(), 2 * jobs);

@@ -223,7 +223,7 @@ bool EncodeRun::composeJob(const QString& sourcePath, JobComposer& composer) {
 
 void EncodeRun::onJobStarted(const QString& jobName) {
     progress_.stageEnded();
-    const QFileInfo output(pipeline_->driver().jobFile().readString(QStringLiteral("output")));
+    const QFileInfo output(pipeline_->driver().job().output);
     say(QStringLiteral("%1: %2  (log: %3)")
             .arg(jobName, englishStatusWord(JobStatus::Running),
                  JobLog::filePathFor(output.path(), output.completeBaseName())));

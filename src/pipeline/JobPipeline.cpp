@@ -17,15 +17,16 @@ JobPipeline::Environment JobPipeline::Environment::system() {
 
 JobPipeline::JobPipeline(Host host, Environment environment, VdmPreferences preferences)
     : host_(host), environment_(std::move(environment)), errorWatch_(environment_.errorWindows),
-      encoding_(errorWatch_, host.editor),
       completion_({host.queue, host.notices, host.shutDown},
                   {environment_.jobsFolder, environment_.plural}) {
     StageDriver::Host driverHost;
     driverHost.statuses = host.queue;
     driverHost.tools = host.tools;
     driverHost.messages = host.messages;
-    driverHost.encoding = &encoding_;
     driverHost.completion = &completion_;
+    driverHost.plan = [this](const JobSettings& job) {
+        return jobPlan(job, {&errorWatch_, host_.editor});
+    };
     driverHost.focus = host.focus;
     driverHost.queue = host.queue;
     driver_ =

@@ -5,7 +5,6 @@
 #include "pipeline/PipelineNotices.h"
 #include "pipeline/PipelineQueue.h"
 #include "pipeline/StageDriver.h"
-#include "pipeline/TwoPassEncoding.h"
 
 #include <filesystem>
 #include <memory>
@@ -16,7 +15,7 @@ class ScriptEditor;
 class ShutDown;
 
 // The whole re-encoding pipeline as the main window (and the command-line front end) owns it: the
-// stage driver with the stages after the audio, the completion step and the error watch, and the
+// stage driver with the plan of a job's steps, the completion step and the error watch, and the
 // two ways a job is stopped from outside ("Stop", and closing the program while a job runs).
 class JobPipeline {
 public:
@@ -45,7 +44,6 @@ public:
     JobPipeline& operator=(const JobPipeline&) = delete;
 
     StageDriver& driver() { return *driver_; }
-    TwoPassEncoding& encoding() { return encoding_; }
     JobCompletion& completion() { return completion_; }
     ErrorWatch& errorWatch() { return errorWatch_; }
 
@@ -68,7 +66,6 @@ private:
     Host host_;
     Environment environment_;
     ErrorWatch errorWatch_;
-    TwoPassEncoding encoding_;
     JobCompletion completion_;
     std::unique_ptr<StageDriver> driver_;
 };

@@ -40,8 +40,6 @@ struct JobRuntime {
     // The stage whose start is complete and whose program has not ended.
     std::optional<Stage> runningStage;
 
-    QDateTime firstPassStart;
-    QDateTime secondPassStart;
     // The text of the runner's error window, caught by the error watch.
     QString vdmErrorText;
 };

@@ -19,18 +19,25 @@ struct StageFacts {
     const char* statusWords;  // the queue page's words for it, translated where shown
     int pass;                 // 1 or 2 for the XviD passes, 0 for the stages around them
     bool writesProgress;      // its program writes the runner's progress lines
+    const char* processName;  // the name of the process component that runs its program
 };
 
 // Every stage in the order of the enum, which is the order in which a stop looks for the one that
 // runs.
 inline constexpr std::array<StageFacts, 7> stageTable{{
-    {Stage::AudioExtract, "the audio extraction", "Audio copy", NL_("Copying the audio"), 0, true},
-    {Stage::VideoExtract, "the video extraction", "Video copy", NL_("Copying the video"), 0, true},
-    {Stage::Lame, "the audio conversion", "", NL_("Encoding the MP3 audio"), 0, false},
-    {Stage::Azid, "the ac3 preparation", "", NL_("Decoding the AC3 audio"), 0, false},
-    {Stage::FirstPass, "the first pass", "First pass", NL_("First pass"), 1, true},
-    {Stage::SecondPass, "the second pass", "Second pass", NL_("Second pass"), 2, true},
-    {Stage::Mux, "the muxing", "Muxing", NL_("Muxing"), 0, true},
+    {Stage::AudioExtract, "the audio extraction", "Audio copy", NL_("Copying the audio"), 0, true,
+     "audioExtractProcess"},
+    {Stage::VideoExtract, "the video extraction", "Video copy", NL_("Copying the video"), 0, true,
+     "videoExtractProcess"},
+    {Stage::Lame, "the audio conversion", "", NL_("Encoding the MP3 audio"), 0, false,
+     "lameProcess"},
+    {Stage::Azid, "the ac3 preparation", "", NL_("Decoding the AC3 audio"), 0, false,
+     "azidProcess"},
+    {Stage::FirstPass, "the first pass", "First pass", NL_("First pass"), 1, true,
+     "firstPassProcess"},
+    {Stage::SecondPass, "the second pass", "Second pass", NL_("Second pass"), 2, true,
+     "secondPassProcess"},
+    {Stage::Mux, "the muxing", "Muxing", NL_("Muxing"), 0, true, "muxProcess"},
 }};
 
 constexpr const StageFacts& stageFacts(Stage stage) {

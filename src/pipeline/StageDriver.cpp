@@ -5,10 +5,7 @@
 #include "pipeline/LogHeader.h"
 #include "pipeline/PipelineQueue.h"
 #include "pipeline/UnfinishedFiles.h"
-#include "platform/FileVersionInfo.h"
-#include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
-#include "platform/OsDescription.h"
 #include "progress/ProgressLine.h"
 
 #include <QDir>
@@ -41,17 +38,6 @@ bool sourceChangedSinceQueued(const FileStamp& source, const FileStamp& jobFile)
 
 } // namespace
 
-StageDriver::Environment StageDriver::Environment::system() {
-    Environment environment;
-    environment.programFolder = folders::programFolder();
-    environment.osDescription = ombrel::osDescription();
-    environment.ombrelVersion = FileVersionInfo(QStringLiteral("/proc/self/exe"))
-                                    .fileVersion(FileVersionInfo::threeNumbers);
-    environment.numbers = NumberFormat::system();
-    environment.dates = DateTimeFormat::system();
-    return environment;
-}
-
 StageDriver::StageDriver(Host host, Environment environment, VdmPreferences preferences,
                          QObject* parent)
     : QObject(parent), host_(host), environment_(std::move(environment)),
@@ -62,17 +48,19 @@ StageDriver::StageDriver(Host host, Environment environment, VdmPreferences pref
     log_.setFormat(environment_.dates);
     log_.setClock(environment_.clock);
 
-    for (ProcessComponent* process :
-         {&videoExtractProcess_, &audioExtractProcess_, &azidProcess_, &lameProcess_}) {
-        connectComponent(*process, [this](int exitCode) { onStepEnded(exitCode); });
+    if (!host_.plan) {
+        host_.plan = [](const JobSettings& job) { return jobPlan(job, {}); };
     }
-    connectComponent(firstPassProcess_, [this](int) { host_.encoding->onFirstPassEnded(*this); });
-    connectComponent(secondPassProcess_, [this](int) { host_.encoding->onSecondPassEnded(*this); });
-    connectComponent(muxProcess_, [this](int) { completeJob(); });
-    for (const Stage stage : allStages) {
-        if (stageFacts(stage).writesProgress) {
-            connect(&component(stage), &ProcessComponent::outputLineRead, this,
-                    [this, stage](const QString& line) { progressLine(stage, line); });
+
+    for (const StageFacts& facts : stageTable) {
+        processes_[std::size_t(facts.stage)] =
+            std::make_unique<ProcessComponent>(QString::fromLatin1(facts.processName));
+        ProcessComponent& process = component(facts.stage);
+        connectComponent(process);
+        if (facts.writesProgress) {
+            connect(
+                &process, &ProcessComponent::outputLineRead, this,
+                [this, stage = facts.stage](const QString& line) { progressLine(stage, line); });
         }
     }
 }
@@ -82,8 +70,7 @@ StageDriver::~StageDriver() {
     preferences_.restorePreviewPanes();
 }
 
-void StageDriver::connectComponent(ProcessComponent& sender,
-                                   std::function<void(int exitCode)> handler) {
+void StageDriver::connectComponent(ProcessComponent& sender) {
     // A failed start or an end that comes during the start's pause waits for the steps after it.
     connect(&sender, &ProcessComponent::startFailed, this, [this, &sender](const QString& reason) {
         launcher_.deliver(sender, [this, &sender, reason] {
@@ -97,8 +84,8 @@ void StageDriver::connectComponent(ProcessComponent& sender,
             saveLog();
         });
     });
-    const auto deliverEnd = [this, &sender, handler = std::move(handler)](int exitCode) {
-        launcher_.deliver(sender, [this, handler, &sender, exitCode] {
+    const auto deliverEnd = [this, &sender](int exitCode) {
+        launcher_.deliver(sender, [this, &sender, exitCode] {
             if (!runtime_.aborted) {
                 notifyStageEnded();
             }
@@ -114,7 +101,7 @@ void StageDriver::connectComponent(ProcessComponent& sender,
                 endJobForKilledProgram(sender, *signal);
                 return;
             }
-            handler(exitCode);
+            onStepEnded(exitCode);
         });
     };
     connect(&sender, &ProcessComponent::ended, this, deliverEnd);
@@ -144,6 +131,8 @@ void StageDriver::start() {
     observedStage_.reset();
     jobClock_.start();
 
+    // Read before the job is said to start: whoever hears of the start may look at it.
+    job_ = readJobSettings(jobFile_);
     // Running before the row says so: whoever reads the buttons on the row's change or on the
     // job's start sees "Stop" offered.
     jobRunning_ = true;
@@ -156,7 +145,6 @@ void StageDriver::start() {
     // An error text caught in an earlier job must not show up in this one's log.
     runtime_.vdmErrorText.clear();
     runtime_.sourceAtStart = {};
-    job_ = readJobSettings(jobFile_);
     const QString damage = jobFileDamage(jobFile_);
     if (!damage.isEmpty()) {
         endJobUntouched(JobFailure::JobFile,
@@ -219,7 +207,7 @@ void StageDriver::start() {
             return;
         }
         runtime_.sourceAtStart = sourceNow;
-        plan_ = jobPlan(job_);
+        plan_ = host_.plan(job_);
         runStep(0);
         return;
     }
@@ -249,13 +237,15 @@ void StageDriver::runStep(std::size_t index) {
 }
 
 void StageDriver::onStepEnded(int exitCode) {
-    if (runtime_.aborted || step_ >= plan_.size()) {
+    if (runtime_.aborted || jobEnded_ || step_ >= plan_.size()) {
         return;
     }
     const StepJudgement judgement = plan_[step_]->judge(*this, exitCode);
-    for (const QString& message : judgement.messages) {
-        logMessage(message);
-        log_.emptyLine();
+    for (qsizetype line = 0; line < judgement.messages.size(); ++line) {
+        logMessage(judgement.messages.at(line));
+        if (judgement.emptyLineAfterLast || line + 1 < judgement.messages.size()) {
+            log_.emptyLine();
+        }
     }
     if (judgement.failure) {
         markFailed(*judgement.failure);
@@ -272,8 +262,12 @@ void StageDriver::onStepEnded(int exitCode) {
     }
 }
 
-void StageDriver::noteAudioStream(int stream) {
-    runtime_.lastAudioIndex = QString::number(stream - 1);
+std::function<void()> StageDriver::goOnLater() {
+    return [this, serial = jobSerial_] {
+        if (stillRunning(serial)) {
+            onStepEnded(0);
+        }
+    };
 }
 
 void StageDriver::completeJob() {
@@ -286,7 +280,7 @@ void StageDriver::completeJob() {
 void StageDriver::startVirtualDubMod(Stage stage, const QString& jobListName,
                                      const QStringList& jobList, const QString& message,
                                      const std::function<void()>& afterStart) {
-    const QString path = inWorkingFolder(jobListName);
+    const QString path = inWorkingFolder(*this, jobListName);
     QString error;
     if (!writeJobList(path, jobList, &error)) {
         endJobForSetupFailure(QStringLiteral("Unable to write the job list: ") + error);
@@ -363,23 +357,7 @@ bool StageDriver::stillRunning(quint64 serial) const {
 // --- Shared with the later stages ---
 
 ProcessComponent& StageDriver::component(Stage stage) {
-    switch (stage) {
-    case Stage::AudioExtract:
-        return audioExtractProcess_;
-    case Stage::VideoExtract:
-        return videoExtractProcess_;
-    case Stage::Lame:
-        return lameProcess_;
-    case Stage::Azid:
-        return azidProcess_;
-    case Stage::FirstPass:
-        return firstPassProcess_;
-    case Stage::SecondPass:
-        return secondPassProcess_;
-    case Stage::Mux:
-        break;
-    }
-    return muxProcess_;
+    return *processes_[std::size_t(stage)];
 }
 
 ProcessComponent* StageDriver::runningProcess() {
@@ -394,14 +372,8 @@ ProcessComponent* StageDriver::runningProcess() {
 }
 
 bool StageDriver::processRunning() const {
-    for (const ProcessComponent* process :
-         {&videoExtractProcess_, &audioExtractProcess_, &azidProcess_, &lameProcess_,
-          &firstPassProcess_, &secondPassProcess_, &muxProcess_}) {
-        if (process->running()) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(processes_.begin(), processes_.end(),
+                       [](const auto& process) { return process->running(); });
 }
 
 void StageDriver::setRunning(Stage stage) {
@@ -423,10 +395,6 @@ void StageDriver::markFailed(JobFailure failure) {
     runtime_.failures |= failure;
 }
 
-void StageDriver::notePassStart(int pass) {
-    (pass == 1 ? runtime_.firstPassStart : runtime_.secondPassStart) = environment_.clock();
-}
-
 QString StageDriver::jobName() const {
     QString name = QFileInfo(jobFile_.fileName()).fileName();
     if (name.endsWith(QStringLiteral(".job"))) {
@@ -437,10 +405,6 @@ QString StageDriver::jobName() const {
 
 QString StageDriver::workingFolder() const {
     return job_.workingFolder();
-}
-
-QString StageDriver::inWorkingFolder(const QString& name) const {
-    return workingFolder() + u'/' + name;
 }
 
 void StageDriver::setJobStatus(JobStatus status) {

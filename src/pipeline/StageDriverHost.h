@@ -30,20 +30,8 @@ public:
     virtual void bringApplicationToFront() = 0;
 };
 
-// The stages after the audio: the target size, the encoding script and the two passes.
-class EncodingStages {
-public:
-    virtual ~EncodingStages() = default;
-    // Reached when the audio stages are done, or at once for a job without audio: computes the
-    // target size, writes the script and goes on with the first pass.
-    virtual void continueAfterAudio(StageDriver& driver) = 0;
-    // The ends of the two pass processes.
-    virtual void onFirstPassEnded(StageDriver& driver) = 0;
-    virtual void onSecondPassEnded(StageDriver& driver) = 0;
-};
-
-// The completion step: the end of the muxing process, and what every failing stage calls
-// directly. It does nothing for an aborted job.
+// The completion step: the last step of every job's plan, and where every failure goes. It does
+// nothing for an aborted job.
 class CompletionStep {
 public:
     virtual ~CompletionStep() = default;

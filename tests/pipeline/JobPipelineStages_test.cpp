@@ -319,10 +319,19 @@ TEST_F(JobPipelineStages, AFailedJobKeepsItsSourceAndSaysWhenTemporaryFilesStay)
     EXPECT_TRUE(QFileInfo::exists(settings.source));
 }
 
+// The runner's error text belongs to the job whose pass showed it: the next job's failing pass
+// does not repeat it.
 TEST_F(JobPipelineStages, AnErrorTextOfAnEarlierJobIsNotRepeated) {
-    driver().setVdmErrorText(QStringLiteral("an error of the last job"));
+    const JobSettings earlier = jobSettings(QStringLiteral("earlier"));
+    addJob(earlier);
+    addJob(settings);
+    qputenv("STANDIN_ERROR_WHEN",
+            (QFileInfo(earlier.temp_dir).fileName() + QStringLiteral("/1pass.jobs")).toUtf8());
+    qputenv("STANDIN_ERROR_TEXT", "an error of the earlier job");
     qputenv("STANDIN_WITHHOLD", "picture.avi");
-    runJob();
+    runQueueFrom(0);
+    ASSERT_TRUE(readTextLines(logFileOf(earlier))
+                    .contains(message(QStringLiteral("an error of the earlier job"))));
     EXPECT_EQ(logFrom(QStringLiteral("EXCEPTION: Error during the first pass!")),
               messageLines({QStringLiteral("EXCEPTION: Error during the first pass!")}) +
                   QStringList{totalWorkingTime()});

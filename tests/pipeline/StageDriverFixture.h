@@ -7,11 +7,12 @@
 #include "ButtonStatesPrinting.h"
 #include "StandInBench.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace ombrel::testing_pipeline {
 
-struct RecordingHost : JobStatusList, ToolPresence, FocusKeeper, EncodingStages, CompletionStep {
+struct RecordingHost : JobStatusList, ToolPresence, FocusKeeper, CompletionStep {
     void setJobStatus(const QString& jobName, JobStatus status) override {
         statuses << jobName + u'=' + englishStatusWord(status);
     }
@@ -19,12 +20,6 @@ struct RecordingHost : JobStatusList, ToolPresence, FocusKeeper, EncodingStages,
     bool avisynthFound() override { return avisynth; }
     QObject* ownForegroundWindow() override { return ownWindow; }
     void bringApplicationToFront() override { ++broughtToFront; }
-    void continueAfterAudio(StageDriver& driver) override {
-        ++continued;
-        logWhenContinued = driver.log().lines();
-    }
-    void onFirstPassEnded(StageDriver&) override {}
-    void onSecondPassEnded(StageDriver&) override {}
     void completeJob(StageDriver& driver) override {
         ++completed;
         completion.completeJob(driver);
@@ -41,13 +36,46 @@ struct RecordingHost : JobStatusList, ToolPresence, FocusKeeper, EncodingStages,
     BasicCompletion completion;
 };
 
+// Stands for the encoding: notes that the job got there, with its log then, and leaves the job
+// where it is.
+class EncodingReached : public JobStep {
+public:
+    explicit EncodingReached(RecordingHost& host) : host_(host) {}
+    QString name() const override { return QStringLiteral("encoding reached"); }
+    Started start(StepContext& context) override {
+        ++host_.continued;
+        host_.logWhenContinued = context.log().lines();
+        return Started::Ended;
+    }
+
+private:
+    RecordingHost& host_;
+};
+
+// The job's plan up to its encoding, which EncodingReached stands for.
+inline JobPlan planUpToEncoding(const JobSettings& job, RecordingHost& host) {
+    JobPlan plan = jobPlan(job, {});
+    const auto encoding = std::find_if(plan.begin(), plan.end(), [](const auto& step) {
+        return step->name() == QStringLiteral("target size");
+    });
+    plan.erase(encoding, plan.end());
+    plan.push_back(std::make_unique<EncodingReached>(host));
+    return plan;
+}
+
 class StageDriverTest : public StandInBench {
 protected:
     StageDriverTest() { settings.borders = true; }
 
     StageDriver& driver() {
         if (!driver_) {
-            StageDriver::Host h{&host, &host, &messages, &host, &host, &host};
+            StageDriver::Host h{
+                &host,
+                &host,
+                &messages,
+                &host,
+                [this](const JobSettings& job) { return planUpToEncoding(job, host); },
+                &host};
             driver_ = std::make_unique<StageDriver>(h, driverEnvironment(), vdmPreferences());
         }
         return *driver_;

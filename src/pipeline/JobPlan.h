@@ -110,8 +110,11 @@ struct EncodingHelpers {
     ScriptEditor* editor = nullptr;
 };
 
-// A job's steps in their order, from its settings: the whole job but its start's checks, which
-// the driver makes before it asks for the plan. A failing step ends the job at the completion.
+// A job's steps in their order, from its settings: the whole job after the checks of its start.
+// A job with audio copies its video stream, then each audio stream; with the MP3 conversion, each
+// stream in turn goes through azid (ac3 streams only) and lame. Then the target size, the script
+// (and its editor when the job asks for it and there is one), the two XviD passes, the muxing for
+// a job with audio, and the completion, which a failing step jumps to.
 JobPlan jobPlan(const JobSettings& job, const EncodingHelpers& helpers);
 
 } // namespace ombrel

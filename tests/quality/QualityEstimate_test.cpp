@@ -1,3 +1,4 @@
+#include "quality/EstimateText.h"
 #include "quality/QualityEstimate.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,32 @@ TEST(QualityEstimate, TheWordsChangeAtTheirThresholds) {
     EXPECT_EQ(pictureQualityOf(std::nextafter(goodBitsPerPixel, 0)), PictureQuality::Fair);
     EXPECT_EQ(pictureQualityOf(fairBitsPerPixel), PictureQuality::Fair);
     EXPECT_EQ(pictureQualityOf(std::nextafter(fairBitsPerPixel, 0)), PictureQuality::Poor);
+}
+
+} // namespace
+} // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+TEST(EstimateLine, SaysTheBitrateTheBitsPerPixelAndTheWordAndWhatWouldBeGood) {
+    QualityEstimate estimate;
+    estimate.videoKilobitsPerSecond = 1248.0512;
+    estimate.bitsPerPixel = 0.16250666;
+    estimate.quality = PictureQuality::Fair;
+    estimate.largestGoodWidth = 576;
+    estimate.largestGoodHeight = 432;
+    const NumberFormat german{u',', u'.'};
+    EXPECT_EQ(estimateLine(estimate, german),
+              "Video 1248 kb/s, 0,16 bits per pixel: fair (good up to 576 x 432)");
+
+    estimate.quality = PictureQuality::Good;
+    EXPECT_EQ(estimateLine(estimate, german, [](const QString& text) { return text.toUpper(); }),
+              "VIDEO 1248 KB/S, 0,16 BITS PER PIXEL: GOOD");
+
+    estimate.noRoomForVideo = true;
+    EXPECT_EQ(estimateLine(estimate, german),
+              "The sound takes the whole size: no room is left for the video.");
 }
 
 } // namespace

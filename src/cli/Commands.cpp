@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/EncodeCommand.h"
+#include "cli/EstimateCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/PrivateSettings.h"
 
@@ -13,6 +14,7 @@ std::span<const Command> commands() {
         Command{"info", "show what Ombrel reads from AVI files", runInfo},
         Command{"encode", "re-encode AVI files into XviD AVIs of a chosen size",
                 runOnPrivateSettings<runEncode>},
+        Command{"estimate", "tell how good AVI files would look at a chosen size", runEstimate},
     };
     return table;
 }

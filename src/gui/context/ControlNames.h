@@ -24,6 +24,7 @@ inline constexpr char outputPathField[] = "outputPathField";
 inline constexpr char targetSizeLabel[] = "targetSizeLabel";
 inline constexpr char targetSizeList[] = "targetSizeList";
 inline constexpr char targetSizeUnitLabel[] = "targetSizeUnitLabel";
+inline constexpr char qualityEstimateLine[] = "qualityEstimateLine";
 
 // "Additions"
 inline constexpr char resolutionBox[] = "resolutionBox";

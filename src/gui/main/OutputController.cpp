@@ -11,6 +11,7 @@
 #include "jobs/ToolSettings.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
+#include "quality/EstimateText.h"
 #include "queue/TargetSizeField.h"
 #include "registry/Registry.h"
 
@@ -73,6 +74,12 @@ OutputController::OutputController(WindowContext& context, FileChooser& chooser)
     setUpTargetSize();
 
     connect(&context, &WindowContext::sourceChanged, this, &OutputController::updateAddButton);
+    // The tool windows store their choices as they close; the window is active again then.
+    connect(&context, &WindowContext::sourceChanged, this, &OutputController::updateEstimate);
+    connect(&context, &WindowContext::languageChanged, this, &OutputController::updateEstimate);
+    connect(context.control<QCheckBox>(controls::bordersCheckBox), &QCheckBox::toggled, this,
+            &OutputController::updateEstimate);
+    context.window().installEventFilter(this);
     connect(&context, &WindowContext::outputChanged, this, &OutputController::updateAddButton);
     connect(&context, &WindowContext::toolsChanged, this, &OutputController::updateAddButton);
 }
@@ -93,6 +100,12 @@ void OutputController::setUpTargetSize() {
 }
 
 bool OutputController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &context_.window()) {
+        if (event->type() == QEvent::WindowActivate) {
+            updateEstimate();
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != targetSize_ && watched != targetSizeEdit_) {
         return QObject::eventFilter(watched, event);
     }
@@ -147,6 +160,21 @@ void OutputController::targetSizeEdited(const QString& text) {
     if (text.isEmpty()) {
         show(*targetSizeEdit_, targetSizeTextChanged({text, 0, 0}));
     }
+    updateEstimate();
+}
+
+void OutputController::updateEstimate() {
+    auto* line = context_.control<QLabel>(controls::qualityEstimateLine);
+    std::optional<QualityEstimate> estimate;
+    if (context_.source().isLoaded()) {
+        estimate = estimateQuality({&context_.source().properties(),
+                                    ToolSettings(context_.settings()).choices(),
+                                    checked(context_, controls::bordersCheckBox),
+                                    double(targetSizeMegabytes(targetSizeEdit_->text()))});
+    }
+    line->setText(estimate ? estimateLine(*estimate, NumberFormat::system(),
+                                          [](const QString& text) { return i18n::translate(text); })
+                           : QString());
 }
 
 void OutputController::chooseOutput() {

@@ -41,6 +41,8 @@ private:
     bool typeIntoTargetSize(const QKeyEvent& key);
     void insertIntoTargetSize(const QString& text);
     void targetSizeEdited(const QString& text);
+    // The line under the size: what the size buys the loaded source with the chosen tools.
+    void updateEstimate();
     void updateAddButton();
 
     WindowContext& context_;

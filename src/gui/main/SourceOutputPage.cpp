@@ -57,6 +57,11 @@ QGroupBox* outputFileBox(WindowTexts& texts) {
     layout->addWidget(sizeLabel, 1, 0, Qt::AlignRight);
     layout->addWidget(sizes, 1, 1);
     layout->addWidget(unit, 1, 2);
+    auto* estimate = named<QLabel>(controls::qualityEstimateLine);
+    texts.hint(estimate, NL_("Bits per pixel: the bits the video may spend on each pixel of each "
+                             "frame. From about 0.2 XviD looks good; below about 0.1 it turns "
+                             "blocky."));
+    layout->addWidget(estimate, 2, 1, 1, 4);
     layout->setColumnStretch(4, 1);
     return box;
 }

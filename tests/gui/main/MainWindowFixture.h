@@ -15,6 +15,7 @@
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
+#include <QInputDevice>
 #include <QList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,6 +33,17 @@ inline QApplication& guiApplication() {
     }
     static QApplication app(argc, argv);
     return app;
+}
+
+// Key events make the platform's keyboard device, a child of the application. A suite's
+// application is destroyed at exit after the list of devices that the device leaves in its
+// destructor, so a suite that sends keys deletes the device when it ends.
+inline void deleteInputDevices() {
+    for (const QInputDevice* device : QInputDevice::devices()) {
+        if (device->parent() == qApp) {
+            delete device;
+        }
+    }
 }
 
 // Answers each file dialog with the next path of its list (then: cancelled) and keeps the

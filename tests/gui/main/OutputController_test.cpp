@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QInputDevice>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,14 +46,7 @@ protected:
     }
     static void TearDownTestSuite() {
         delete clips_;
-        // Key events make the platform's keyboard device, a child of the application. The
-        // suite's application is destroyed at exit after the list of devices that the device
-        // leaves in its destructor, so the device goes now.
-        for (const QInputDevice* device : QInputDevice::devices()) {
-            if (device->parent() == qApp) {
-                delete device;
-            }
-        }
+        deleteInputDevices();
     }
 
     void SetUp() override {

@@ -9,17 +9,7 @@ namespace {
 
 using namespace ombrel::test;
 
-class SourceDispatch : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { clips = new ClipFolder; }
-    static void TearDownTestSuite() {
-        delete clips;
-        clips = nullptr;
-    }
-    static ClipFolder* clips;
-};
-
-ClipFolder* SourceDispatch::clips = nullptr;
+class SourceDispatch : public ClipSuite {};
 
 void expectSameAnalysis(const SourceAnalysis& actual, const SourceAnalysis& expected) {
     ASSERT_EQ(actual.accepted(), expected.accepted());
@@ -35,7 +25,7 @@ void expectSameAnalysis(const SourceAnalysis& actual, const SourceAnalysis& expe
 }
 
 TEST_F(SourceDispatch, SendsEveryAviToTheAviReaderUnchanged) {
-    ASSERT_TRUE(missingEncoder({"mpeg4", "libmp3lame", "libx264"}).isEmpty());
+    OMBREL_SKIP_WITHOUT_ENCODERS("mpeg4", "libmp3lame", "libx264");
     const QString avi =
         clips->generate("clip.avi", testPicture() + sineTone() +
                                         QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame"});

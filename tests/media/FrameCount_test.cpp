@@ -12,22 +12,10 @@ namespace {
 
 using namespace ombrel::test;
 
-class FrameCounting : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { clips = new ClipFolder; }
-    static void TearDownTestSuite() {
-        delete clips;
-        clips = nullptr;
-    }
-    static ClipFolder* clips;
-};
-
-ClipFolder* FrameCounting::clips = nullptr;
+class FrameCounting : public ClipSuite {};
 
 TEST_F(FrameCounting, ReadsAFileCutShortAsFarAsItGoes) {
-    if (const QString missing = missingEncoder({"libx264", "aac"}); !missing.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg has no " << missing.toStdString() << " encoder";
-    }
+    OMBREL_SKIP_WITHOUT_ENCODERS("libx264", "aac");
     const struct {
         const char* name;
         int seconds;
@@ -128,9 +116,7 @@ TEST_F(FrameCounting, StopsWhenTheCallerAsksAndGivesNoCount) {
 }
 
 TEST_F(FrameCounting, GivesNothingForWhatHoldsNoSuchVideo) {
-    if (const QString missing = missingEncoder({"aac"}); !missing.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg has no " << missing.toStdString() << " encoder";
-    }
+    OMBREL_SKIP_WITHOUT_ENCODERS("aac");
     const QString clip =
         clips->generate("video and tone.mkv",
                         testPicture(1) + sineTone(1) + QStringList{"-c:v", "mpeg4", "-c:a", "aac"});

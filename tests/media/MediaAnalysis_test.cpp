@@ -26,7 +26,7 @@ struct ClipCase {
     // (FFmpeg 5.1 writes a display matrix only when it copies a stream).
     QStringList copyOptions;
 
-    const char* container;
+    QString container;
     const char* codecId;
     const char* codecName;
     int storedWidth;
@@ -55,339 +55,77 @@ QStringList tone(int sampleRate = 48000, int frequency = 440) {
 
 const QStringList h264{"-c:v", "libx264", "-preset", "ultrafast"};
 
+// One row a clip.
+// clang-format off
 const std::vector<ClipCase>& clipCases() {
+    const QString mp4 = QStringLiteral("mov,mp4,m4a,3gp,3g2,mj2");
+    const QString matroska = QStringLiteral("matroska,webm");
     static const std::vector<ClipCase> cases{
-        {"h264 aac.mkv",
-         {"libx264", "aac"},
-         picture() + tone() + h264 + QStringList{"-c:a", "aac"},
-         {},
-         "matroska,webm",
-         "h264",
-         "H.264",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         1,
-         {},
-         false,
-         false},
+        // file, encoders, arguments, copied with
+        // container, codec id, codec name, stored, shown, rotation, bit depth, audio tracks,
+        // subtitle kinds, variable rate, frames stored
+        {"h264 aac.mkv", {"libx264", "aac"}, picture() + tone() + h264 + QStringList{"-c:a", "aac"}, {},
+         matroska, "h264", "H.264", 320, 240, 320, 240, 0, 8, 1, {}, false, false},
         // FFmpeg 5.1 writes the legacy tag "rotate=90" as a matrix that its own players turn
         // counter-clockwise: a quarter turn clockwise is the tag 270.
-        {"rotated 90.mp4",
-         {"libx264"},
-         picture() + h264,
-         {"-metadata:s:v", "rotate=270"},
-         "mov,mp4,m4a,3gp,3g2,mj2",
-         "h264",
-         "H.264",
-         320,
-         240,
-         240,
-         320,
-         90,
-         8,
-         0,
-         {},
-         false,
-         true},
-        {"rotated 270.mp4",
-         {"libx264"},
-         picture() + h264,
-         {"-metadata:s:v", "rotate=90"},
-         "mov,mp4,m4a,3gp,3g2,mj2",
-         "h264",
-         "H.264",
-         320,
-         240,
-         240,
-         320,
-         270,
-         8,
-         0,
-         {},
-         false,
-         true},
-        {"upside down.mov",
-         {"libx264"},
-         picture() + h264,
-         {"-metadata:s:v", "rotate=180"},
-         "mov,mp4,m4a,3gp,3g2,mj2",
-         "h264",
-         "H.264",
-         320,
-         240,
-         320,
-         240,
-         180,
-         8,
-         0,
-         {},
-         false,
-         true},
-        {"hevc 10 bit.mkv",
-         {"libx265", "libopus", "ass", "srt"},
+        {"rotated 90.mp4", {"libx264"}, picture() + h264, {"-metadata:s:v", "rotate=270"},
+         mp4, "h264", "H.264", 320, 240, 240, 320, 90, 8, 0, {}, false, true},
+        {"rotated 270.mp4", {"libx264"}, picture() + h264, {"-metadata:s:v", "rotate=90"},
+         mp4, "h264", "H.264", 320, 240, 240, 320, 270, 8, 0, {}, false, true},
+        {"upside down.mov", {"libx264"}, picture() + h264, {"-metadata:s:v", "rotate=180"},
+         mp4, "h264", "H.264", 320, 240, 320, 240, 180, 8, 0, {}, false, true},
+        {"hevc 10 bit.mkv", {"libx265", "libopus", "ass", "srt"},
          picture() + tone() + tone(48000, 880) +
-             QStringList{"-i",
-                         "{ass}",
-                         "-i",
-                         "{srt}",
-                         "-map",
-                         "0",
-                         "-map",
-                         "1",
-                         "-map",
-                         "2",
-                         "-map",
-                         "3",
-                         "-map",
-                         "4",
-                         "-c:v",
-                         "libx265",
-                         "-preset",
-                         "ultrafast",
-                         "-x265-params",
-                         "log-level=error",
-                         "-pix_fmt",
-                         "yuv420p10le",
-                         "-c:a",
-                         "libopus",
-                         "-b:a",
-                         "64k",
-                         "-c:s:0",
-                         "ass",
-                         "-c:s:1",
-                         "srt",
-                         "-metadata:s:a:0",
-                         "language=eng",
-                         "-metadata:s:a:1",
-                         "language=deu",
-                         "-metadata:s:a:1",
-                         "title=Kommentar",
-                         "-metadata:s:s:0",
-                         "language=eng",
-                         "-metadata:s:s:0",
-                         "title=Signs",
-                         "-metadata:s:s:1",
-                         "language=fra"},
-         {},
-         "matroska,webm",
-         "hevc",
-         "HEVC",
-         320,
-         240,
-         320,
-         240,
-         0,
-         10,
-         2,
-         {SubtitleKind::Text, SubtitleKind::Text},
-         false,
-         false},
-        {"vp9 opus.webm",
-         {"libvpx-vp9", "libopus"},
-         picture() + tone() +
-             QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v",
-                         "200k", "-c:a", "libopus"},
-         {},
-         "matroska,webm",
-         "vp9",
-         "VP9",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         1,
-         {},
-         false,
-         false},
-        {"mpeg2 ac3 5.1.ts",
-         {"mpeg2video", "ac3"},
-         picture() + tone() +
-             QStringList{"-c:v", "mpeg2video", "-c:a", "ac3", "-ac", "6", "-output_ts_offset",
-                         "10"},
-         {},
-         "mpegts",
-         "mpeg2video",
-         "MPEG-2",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         1,
-         {},
-         false,
-         false},
-        {"anamorphic.vob",
-         {"mpeg2video", "ac3"},
-         picture("720x576") + tone() +
-             QStringList{"-c:v", "mpeg2video", "-aspect", "16:9", "-c:a", "ac3", "-f", "vob"},
-         {},
-         "mpeg",
-         "mpeg2video",
-         "MPEG-2",
-         720,
-         576,
-         1024,
-         576,
-         0,
-         8,
-         1,
-         {},
-         false,
-         false},
-        {"jittered.mp4",
-         {"mpeg4"},
+             QStringList{"-i", "{ass}", "-i", "{srt}", "-map", "0", "-map", "1", "-map", "2", "-map", "3",
+                         "-map", "4", "-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+                         "log-level=error", "-pix_fmt", "yuv420p10le", "-c:a", "libopus", "-b:a", "64k",
+                         "-c:s:0", "ass", "-c:s:1", "srt", "-metadata:s:a:0", "language=eng",
+                         "-metadata:s:a:1", "language=deu", "-metadata:s:a:1", "title=Kommentar",
+                         "-metadata:s:s:0", "language=eng", "-metadata:s:s:0", "title=Signs",
+                         "-metadata:s:s:1", "language=fra"}, {},
+         matroska, "hevc", "HEVC", 320, 240, 320, 240, 0, 10, 2, {SubtitleKind::Text, SubtitleKind::Text},
+         false, false},
+        {"vp9 opus.webm", {"libvpx-vp9", "libopus"},
+         picture() + tone() + QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                                          "-b:v", "200k", "-c:a", "libopus"}, {},
+         matroska, "vp9", "VP9", 320, 240, 320, 240, 0, 8, 1, {}, false, false},
+        {"mpeg2 ac3 5.1.ts", {"mpeg2video", "ac3"},
+         picture() + tone() + QStringList{"-c:v", "mpeg2video", "-c:a", "ac3", "-ac", "6",
+                                          "-output_ts_offset", "10"}, {},
+         "mpegts", "mpeg2video", "MPEG-2", 320, 240, 320, 240, 0, 8, 1, {}, false, false},
+        {"anamorphic.vob", {"mpeg2video", "ac3"},
+         picture("720x576") + tone() + QStringList{"-c:v", "mpeg2video", "-aspect", "16:9", "-c:a", "ac3",
+                                                   "-f", "vob"}, {},
+         "mpeg", "mpeg2video", "MPEG-2", 720, 576, 1024, 576, 0, 8, 1, {}, false, false},
+        {"jittered.mp4", {"mpeg4"},
          picture() + QStringList{"-vf", "settb=1/1000,setpts=N*40+floor(random(0)*15)", "-fps_mode",
-                                 "passthrough", "-enc_time_base", "1:1000", "-c:v", "mpeg4"},
-         {},
-         "mov,mp4,m4a,3gp,3g2,mj2",
-         "mpeg4",
-         "MPEG-4",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         0,
-         {},
-         true,
-         true},
-        {"spark.flv",
-         {"flv", "libmp3lame"},
-         picture() + tone(44100) + QStringList{"-c:v", "flv", "-c:a", "libmp3lame"},
-         {},
-         "flv",
-         "flv1",
-         "Sorenson Spark",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         1,
-         {},
-         false,
-         false},
-        {"four audio.mkv",
-         {"libx264", "aac"},
-         picture() + tone(48000, 300) + tone(48000, 400) + tone(48000, 500) + tone(48000, 600) +
-             h264 +
-             QStringList{"-map",
-                         "0",
-                         "-map",
-                         "1",
-                         "-map",
-                         "2",
-                         "-map",
-                         "3",
-                         "-map",
-                         "4",
-                         "-c:a",
-                         "aac",
-                         "-disposition:a:0",
-                         "0",
-                         "-disposition:a:1",
-                         "0",
-                         "-disposition:a:2",
-                         "default",
-                         "-disposition:a:3",
-                         "0"},
-         {},
-         "matroska,webm",
-         "h264",
-         "H.264",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         4,
-         {},
-         false,
-         false},
-        {"prores pcm.mov",
-         {"prores_ks", "pcm_s16le"},
-         picture() + tone() +
-             QStringList{"-c:v", "prores_ks", "-pix_fmt", "yuv422p10le", "-c:a", "pcm_s16le"},
-         {},
-         "mov,mp4,m4a,3gp,3g2,mj2",
-         "prores",
-         "ProRes",
-         320,
-         240,
-         320,
-         240,
-         0,
-         10,
-         1,
-         {},
-         false,
-         true},
-        {"windows media.wmv",
-         {"wmv2", "wmav2"},
-         picture() + tone(44100) + QStringList{"-c:v", "wmv2", "-c:a", "wmav2"},
-         {},
-         "asf",
-         "wmv2",
-         "WMV 8",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         1,
-         {},
-         false,
-         false},
-        {"fragmented.mp4",
-         {"libx264", "aac"},
-         picture() + tone() + h264 +
-             QStringList{"-c:a", "aac", "-movflags", "frag_keyframe+empty_moov"},
-         {},
-         "mov,mp4,m4a,3gp,3g2,mj2",
-         "h264",
-         "H.264",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         1,
-         {},
-         false,
-         false},
-        {"silent.mkv",
-         {"libx264"},
-         picture() + h264,
-         {},
-         "matroska,webm",
-         "h264",
-         "H.264",
-         320,
-         240,
-         320,
-         240,
-         0,
-         8,
-         0,
-         {},
-         false,
-         false},
+                                 "passthrough", "-enc_time_base", "1:1000", "-c:v", "mpeg4"}, {},
+         mp4, "mpeg4", "MPEG-4", 320, 240, 320, 240, 0, 8, 0, {}, true, true},
+        {"spark.flv", {"flv", "libmp3lame"},
+         picture() + tone(44100) + QStringList{"-c:v", "flv", "-c:a", "libmp3lame"}, {},
+         "flv", "flv1", "Sorenson Spark", 320, 240, 320, 240, 0, 8, 1, {}, false, false},
+        {"four audio.mkv", {"libx264", "aac"},
+         picture() + tone(48000, 300) + tone(48000, 400) + tone(48000, 500) + tone(48000, 600) + h264 +
+             QStringList{"-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-c:a", "aac",
+                         "-disposition:a:0", "0", "-disposition:a:1", "0", "-disposition:a:2",
+                         "default", "-disposition:a:3", "0"}, {},
+         matroska, "h264", "H.264", 320, 240, 320, 240, 0, 8, 4, {}, false, false},
+        {"prores pcm.mov", {"prores_ks", "pcm_s16le"},
+         picture() + tone() + QStringList{"-c:v", "prores_ks", "-pix_fmt", "yuv422p10le", "-c:a",
+                                          "pcm_s16le"}, {},
+         mp4, "prores", "ProRes", 320, 240, 320, 240, 0, 10, 1, {}, false, true},
+        {"windows media.wmv", {"wmv2", "wmav2"},
+         picture() + tone(44100) + QStringList{"-c:v", "wmv2", "-c:a", "wmav2"}, {},
+         "asf", "wmv2", "WMV 8", 320, 240, 320, 240, 0, 8, 1, {}, false, false},
+        {"fragmented.mp4", {"libx264", "aac"},
+         picture() + tone() + h264 + QStringList{"-c:a", "aac", "-movflags", "frag_keyframe+empty_moov"}, {},
+         mp4, "h264", "H.264", 320, 240, 320, 240, 0, 8, 1, {}, false, false},
+        {"silent.mkv", {"libx264"}, picture() + h264, {},
+         matroska, "h264", "H.264", 320, 240, 320, 240, 0, 8, 0, {}, false, false},
     };
     return cases;
 }
+// clang-format on
 
 const ClipCase& clipCase(const QString& file) {
     for (const ClipCase& c : clipCases()) {
@@ -398,24 +136,18 @@ const ClipCase& clipCase(const QString& file) {
     throw std::logic_error("no such clip case");
 }
 
-class MediaClips : public ::testing::Test {
+class MediaClips : public ClipSuite {
 protected:
-    static void SetUpTestSuite() {
-        clips = new ClipFolder;
-        made = new std::map<QString, QString>;
-    }
     static void TearDownTestSuite() {
-        delete made;
-        delete clips;
-        made = nullptr;
-        clips = nullptr;
+        made.clear();
+        ClipSuite::TearDownTestSuite();
     }
 
     // The clip's path, made once per test program; empty (and the test skipped or failed) when
     // it cannot be made.
     static QString clipFor(const ClipCase& c) {
         const QString file = QString::fromUtf8(c.file);
-        if (const auto found = made->find(file); found != made->end()) {
+        if (const auto found = made.find(file); found != made.end()) {
             return found->second;
         }
         QStringList arguments = c.arguments;
@@ -436,7 +168,7 @@ protected:
                        : clips->generate(file,
                                          QStringList{"-i", encoded, "-c", "copy"} + c.copyOptions);
         }
-        (*made)[file] = path;
+        made[file] = path;
         return path;
     }
 
@@ -448,20 +180,15 @@ protected:
         return analysis.accepted() ? analysis.properties() : SourceProperties{};
     }
 
-    static ClipFolder* clips;
-    static std::map<QString, QString>* made;
+    // The clips made so far, by file name.
+    static inline std::map<QString, QString> made;
 };
-
-ClipFolder* MediaClips::clips = nullptr;
-std::map<QString, QString>* MediaClips::made = nullptr;
 
 class EveryContainer : public MediaClips, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(EveryContainer, IsReadAsItsHeadersAndPacketsSay) {
     const ClipCase& c = GetParam();
-    if (const QString missing = missingEncoder(c.encoders); !missing.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg has no " << missing.toStdString() << " encoder";
-    }
+    OMBREL_SKIP_WITHOUT_ENCODERS(c.encoders);
     const QString path = clipFor(c);
     ASSERT_FALSE(path.isEmpty());
     const SourceProperties source = analysed(path);
@@ -533,9 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, EveryContainer, ::testing::ValuesIn(clipCase
 
 TEST_F(MediaClips, ReadsEachTracksLanguageTitleDefaultFlagAndKind) {
     const ClipCase& c = clipCase("hevc 10 bit.mkv");
-    if (const QString missing = missingEncoder(c.encoders); !missing.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg has no " << missing.toStdString() << " encoder";
-    }
+    OMBREL_SKIP_WITHOUT_ENCODERS(c.encoders);
     const QString path = clipFor(c);
     ASSERT_FALSE(path.isEmpty());
     const SourceProperties source = analysed(path);
@@ -569,9 +294,7 @@ TEST_F(MediaClips, ReadsEachTracksLanguageTitleDefaultFlagAndKind) {
 
 TEST_F(MediaClips, TakesTheDefaultFlaggedTrackAsTheFirstAudio) {
     const ClipCase& c = clipCase("four audio.mkv");
-    if (const QString missing = missingEncoder(c.encoders); !missing.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg has no " << missing.toStdString() << " encoder";
-    }
+    OMBREL_SKIP_WITHOUT_ENCODERS(c.encoders);
     const QString path = clipFor(c);
     ASSERT_FALSE(path.isEmpty());
     const SourceProperties source = analysed(path);
@@ -588,9 +311,7 @@ TEST_F(MediaClips, TakesTheDefaultFlaggedTrackAsTheFirstAudio) {
 
 TEST_F(MediaClips, MeasuresATransportStreamFromItsFirstTimestamp) {
     const ClipCase& c = clipCase("mpeg2 ac3 5.1.ts");
-    if (const QString missing = missingEncoder(c.encoders); !missing.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg has no " << missing.toStdString() << " encoder";
-    }
+    OMBREL_SKIP_WITHOUT_ENCODERS(c.encoders);
     const QString path = clipFor(c);
     ASSERT_FALSE(path.isEmpty());
     const SourceProperties source = analysed(path);

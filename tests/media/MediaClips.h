@@ -41,6 +41,23 @@ inline QString missingEncoder(const QStringList& names) {
     return {};
 }
 
+// Skips the test, saying why, when the ffmpeg program lacks an encoder its clips need.
+#define OMBREL_SKIP_WITHOUT_ENCODERS(...)                                                          \
+    if (const QString missing = ::ombrel::test::missingEncoder(QStringList{__VA_ARGS__});          \
+        !missing.isEmpty())                                                                        \
+    GTEST_SKIP() << "ffmpeg has no " << missing.toStdString() << " encoder"
+
+// A suite whose tests share one folder of generated clips.
+class ClipSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { clips = new ClipFolder; }
+    static void TearDownTestSuite() {
+        delete clips;
+        clips = nullptr;
+    }
+    static inline ClipFolder* clips = nullptr;
+};
+
 inline bool writeText(const QString& path, const QByteArray& text) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();

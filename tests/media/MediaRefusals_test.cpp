@@ -18,14 +18,8 @@ namespace {
 using namespace ombrel::test;
 using namespace std::chrono_literals;
 
-class Refusals : public ::testing::Test {
+class Refusals : public ClipSuite {
 protected:
-    static void SetUpTestSuite() { clips = new ClipFolder; }
-    static void TearDownTestSuite() {
-        delete clips;
-        clips = nullptr;
-    }
-
     static void expectRefused(const QString& path, const char* text, const QString& detailPart) {
         const SourceAnalysis analysis = analyseSource(path);
         ASSERT_FALSE(analysis.accepted());
@@ -36,11 +30,7 @@ protected:
         EXPECT_TRUE(refusal.detail.contains(detailPart))
             << refusal.detail.toStdString() << " lacks " << detailPart.toStdString();
     }
-
-    static ClipFolder* clips;
 };
-
-ClipFolder* Refusals::clips = nullptr;
 
 // The bytes of a Motion JPEG MOV file with the sample description of its video renamed to a code
 // no codec has: FFmpeg still reads the track as video of its stored size.
@@ -60,7 +50,7 @@ QString withUnknownVideoCodec(const QString& movie, const QString& copy) {
 }
 
 TEST_F(Refusals, RefuseWhatCannotBeReadWithTheReasonInWords) {
-    ASSERT_TRUE(missingEncoder({"aac", "mjpeg", "libx264"}).isEmpty());
+    OMBREL_SKIP_WITHOUT_ENCODERS("aac", "mjpeg", "libx264");
     const QString audioOnly =
         clips->generate("tone.m4a", sineTone(2, 44100) + QStringList{"-c:a", "aac"});
     const QString noise = clips->path("noise.mkv");

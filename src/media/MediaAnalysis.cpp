@@ -169,13 +169,18 @@ StartSample readFirstPackets(AVFormatContext& format, int videoIndex) {
         if (packet->stream_index == videoIndex) {
             // MPEG program streams time only some of their frames; the others are shown as
             // long after their decoding as the last timed one was.
+            // A damaged file's timestamps may be far enough apart to overflow.
+            std::int64_t shown = 0;
             if (packet->pts != AV_NOPTS_VALUE) {
                 sample.video.presentation.push_back(packet->pts);
-                if (packet->dts != AV_NOPTS_VALUE) {
-                    showDelay = packet->pts - packet->dts;
+                std::int64_t delay = 0;
+                if (packet->dts != AV_NOPTS_VALUE &&
+                    !__builtin_sub_overflow(packet->pts, packet->dts, &delay)) {
+                    showDelay = delay;
                 }
-            } else if (packet->dts != AV_NOPTS_VALUE && showDelay) {
-                sample.video.presentation.push_back(packet->dts + *showDelay);
+            } else if (packet->dts != AV_NOPTS_VALUE && showDelay &&
+                       !__builtin_add_overflow(packet->dts, *showDelay, &shown)) {
+                sample.video.presentation.push_back(shown);
             }
             sample.video.lastDecode = packet->dts != AV_NOPTS_VALUE
                                           ? std::optional<std::int64_t>(packet->dts)

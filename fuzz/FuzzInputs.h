@@ -21,8 +21,8 @@ inline void require(bool condition) {
 
 // A frame server script; the clip it yields gives its first and last frame.
 void runScriptInput(const std::uint8_t* data, std::size_t size);
-// An AVI file's bytes, analysed as the Data panel does.
-void analyseAviInput(const std::uint8_t* data, std::size_t size);
+// A source file's bytes, analysed as the Data panel does: as an AVI and as any other container.
+void analyseSourceInput(const std::uint8_t* data, std::size_t size);
 // A job list as the runner reads it.
 void readJobListInput(const std::uint8_t* data, std::size_t size);
 // A registry file of the user's root.

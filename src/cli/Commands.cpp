@@ -11,7 +11,7 @@ namespace ombrel::cli {
 
 std::span<const Command> commands() {
     static const std::array table{
-        Command{"info", "show what Ombrel reads from AVI files", runInfo},
+        Command{"info", "show what Ombrel reads from video files", runInfo},
         Command{"encode", "re-encode AVI files into XviD AVIs of a chosen size",
                 runOnPrivateSettings<runEncode>},
         Command{"estimate", "tell how good AVI files would look at a chosen size", runEstimate},

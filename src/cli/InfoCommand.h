@@ -4,8 +4,8 @@
 
 namespace ombrel::cli {
 
-// `ombrel-cli info [--json] FILE...`: what the Data panel would show for each AVI file, or why
-// the file would be refused.
+// `ombrel-cli info [--json] [--estimate] FILE...`: what the Data panel would show for each video
+// file, with the tracks of a file that is not an AVI, or why the file would be refused.
 int runInfo(CommandContext& context);
 
 } // namespace ombrel::cli

@@ -23,6 +23,10 @@ struct SourceRefusal {
     Box box = Box::Error;
     QString text;   // one of the texts above, untranslated
     QString detail; // what exactly was wrong, in English, for logs and the command line only
+    // Whether the window shows `detail` below the text: for the refusals of files that are not
+    // AVIs, whose reasons (FFmpeg's among them) say more than the text can. An AVI's refusal
+    // shows its text alone.
+    bool showDetail = false;
 };
 
 // The outcome of analysing one file: its properties, or the refusal.

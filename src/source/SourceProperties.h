@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source/MediaProperties.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -62,6 +64,11 @@ struct SourceProperties {
     // the size and header of every OpenDML extension chunk after it.
     std::uint64_t riffSize = 0;
     std::int64_t videoBitrate = 0; // kb/s
+
+    // What FFmpeg reads of a source that is not an AVI, and the tracks chosen from it (the first
+    // and second audio above are those tracks); none for an AVI.
+    std::optional<MediaProperties> media;
+    TrackChoice tracks;
 
     bool hasFirstAudio() const { return firstAudio.has_value(); }
     bool hasSecondAudio() const { return secondAudio.has_value(); }

@@ -26,7 +26,7 @@ struct FuzzTarget {
 
 const FuzzTarget fuzzTargets[] = {
     {"avs", &ombrel::fuzz::runScriptInput},
-    {"source", &ombrel::fuzz::analyseAviInput},
+    {"source", &ombrel::fuzz::analyseSourceInput},
     {"joblist", &ombrel::fuzz::readJobListInput},
     {"registry", &ombrel::fuzz::readRegistryFileInput},
     {"subtitles", &ombrel::fuzz::readSubtitleInput},

@@ -14,4 +14,8 @@ void LoadedSource::take(const SourceAnalysis& analysis) {
     }
 }
 
+bool LoadedSource::chooseTracks(const TrackChoice& choice) {
+    return current_ && applyTrackChoice(*current_, choice);
+}
+
 } // namespace ombrel

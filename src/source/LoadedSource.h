@@ -1,6 +1,7 @@
 #pragma once
 
 #include "source/SourceAnalysis.h"
+#include "source/TrackChoice.h"
 
 #include <optional>
 
@@ -14,6 +15,9 @@ public:
     SourceAnalysis open(const QString& path);
     // Takes an analysis made elsewhere, with the same rule.
     void take(const SourceAnalysis& analysis);
+    // The loaded non-AVI source's audio becomes the chosen tracks; false, changing nothing, for an
+    // AVI, no source or a choice the source cannot take.
+    bool chooseTracks(const TrackChoice& choice);
 
     bool isLoaded() const { return current_.has_value(); }
     // Only when loaded.

@@ -25,6 +25,14 @@ void WindowContext::clearSource() {
     }
 }
 
+bool WindowContext::chooseTracks(const TrackChoice& choice) {
+    if (!source_.chooseTracks(choice)) {
+        return false;
+    }
+    emit tracksChanged();
+    return true;
+}
+
 void WindowContext::setOutputPath(const QString& path) {
     if (path != outputPath_) {
         outputPath_ = path;

@@ -61,6 +61,8 @@ public:
     SourceAnalysis openSource(const QString& path);
     // No source loaded any more (a job's settings reset); signals it.
     void clearSource();
+    // The loaded source's tracks a job takes (a non-AVI source only); signals a change.
+    bool chooseTracks(const TrackChoice& choice);
 
     QString outputPath() const { return outputPath_; }
     void setOutputPath(const QString& path);
@@ -84,6 +86,8 @@ public:
 signals:
     // A source was loaded, or the loaded one cleared.
     void sourceChanged();
+    // Other tracks of the loaded source were chosen.
+    void tracksChanged();
     void outputChanged();
     void toolsChanged();
     // After the window's own texts were translated again.

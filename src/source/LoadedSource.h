@@ -3,6 +3,7 @@
 #include "source/SourceAnalysis.h"
 #include "source/TrackChoice.h"
 
+#include <functional>
 #include <optional>
 
 namespace ombrel {
@@ -18,6 +19,9 @@ public:
     // The loaded non-AVI source's audio becomes the chosen tracks; false, changing nothing, for an
     // AVI, no source or a choice the source cannot take.
     bool chooseTracks(const TrackChoice& choice);
+    // Changes the loaded source in place when it is still the file at `path` (a finding that
+    // took its time, such as an exact frame count); false, changing nothing, otherwise.
+    bool update(const QString& path, const std::function<bool(SourceProperties&)>& change);
 
     bool isLoaded() const { return current_.has_value(); }
     // Only when loaded.

@@ -65,7 +65,7 @@ SourceController::SourceController(WindowContext& context, FileChooser& chooser)
     connect(second, &QPushButton::clicked, this, [this] { showAudioStream(1); });
 
     connect(&context, &WindowContext::sourceChanged, this, &SourceController::showSource);
-    connect(&context, &WindowContext::tracksChanged, this, &SourceController::showPanel);
+    connect(&context, &WindowContext::sourceUpdated, this, &SourceController::showPanel);
     connect(&context, &WindowContext::toolsChanged, this, &SourceController::updateButtons);
     connect(&context, &WindowContext::languageChanged, this, &SourceController::showCodecName);
 }
@@ -93,7 +93,11 @@ bool SourceController::openPath(const QString& path) {
     const SourceAnalysis analysis = context_.openSource(path);
     if (!analysis.accepted()) {
         MessagesInfo& messages = context_.messages();
-        const QString text = messages.translate(analysis.refusal().text);
+        const SourceRefusal& refusal = analysis.refusal();
+        QString text = messages.translate(refusal.text);
+        if (refusal.showDetail && !refusal.detail.isEmpty()) {
+            text += QStringLiteral("\n\n") + refusal.detail;
+        }
         if (analysis.refusal().box == SourceRefusal::Box::Warning) {
             messages.warning(text);
         } else {

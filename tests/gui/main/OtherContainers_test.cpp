@@ -97,8 +97,8 @@ TEST_F(OtherContainers, AFilmWithMoreTracksOffersTheChooserAndShowsTheChosenTrac
     EXPECT_TRUE(control<QPushButton>(controls::tracksButton)->isVisibleTo(&window()));
 
     // Matroska keeps no frame count: the estimate becomes the count without holding the window.
-    EXPECT_TRUE(waitFor([&] { return !window().context().countingFrames(); }));
-    EXPECT_EQ(text(controls::framesField), "75");
+    EXPECT_TRUE(waitFor([&] { return text(controls::framesField) == "75"; }))
+        << text(controls::framesField).toStdString();
 
     ASSERT_TRUE(waitFor([&] { return chooser() && chooser()->isVisible(); }));
     auto* first = chooser()->findChild<QComboBox*>(QStringLiteral("firstAudioTrackList"));

@@ -29,10 +29,6 @@ SourceAnalysis WindowContext::openSource(const QString& path) {
     return analysis;
 }
 
-bool WindowContext::countingFrames() const {
-    return frameCounter_ && frameCounter_->isRunning();
-}
-
 void WindowContext::countFrames() {
     const SourceProperties& source = source_.properties();
     if (!source.media || source.media->video.framesExact) {

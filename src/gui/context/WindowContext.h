@@ -66,8 +66,6 @@ public:
     // whose frame count is an estimate has its frames counted off the event loop, and the source
     // is updated (and signals it) once they are.
     SourceAnalysis openSource(const QString& path);
-    // The frames of the loaded source are being counted.
-    bool countingFrames() const;
     // No source loaded any more (a job's settings reset); signals it.
     void clearSource();
     // The loaded source's tracks a job takes (a non-AVI source only); signals a change.

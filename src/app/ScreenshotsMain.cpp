@@ -23,6 +23,7 @@
 #include "gui/script/ScriptEditorWindow.h"
 #include "gui/subtitles/StyleChooserWindow.h"
 #include "gui/subtitles/StyleEditorWindow.h"
+#include "gui/tracks/TrackChooserWindow.h"
 #include "pipeline/QueueSummary.h"
 #include "platform/Folders.h"
 #include "preview/PreviewFiles.h"
@@ -48,6 +49,35 @@ void settle() {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }
+}
+
+// A film of another container with more tracks than a job takes, as the track chooser lists it.
+MediaProperties sampleTracks() {
+    MediaProperties media;
+    const auto audio = [](const char* codec, int channels, const char* language, const char* title,
+                          bool isDefault) {
+        MediaAudioTrack track;
+        track.codecName = QString::fromLatin1(codec);
+        track.channels = channels;
+        track.sampleRate = 48000;
+        track.bitrate = channels > 2 ? 448000 : 160000;
+        track.language = QString::fromLatin1(language);
+        track.title = QString::fromUtf8(title);
+        track.isDefault = isDefault;
+        return track;
+    };
+    media.audio = {audio("AC-3", 6, "eng", "", false), audio("AAC", 2, "eng", "Commentary", false),
+                   audio("Opus", 2, "ger", "", true)};
+    const auto subtitle = [](const char* codec, const char* language, SubtitleKind kind) {
+        MediaSubtitleTrack track;
+        track.codecName = QString::fromLatin1(codec);
+        track.language = QString::fromLatin1(language);
+        track.kind = kind;
+        return track;
+    };
+    media.subtitles = {subtitle("ASS", "eng", SubtitleKind::Text),
+                       subtitle("PGS", "ger", SubtitleKind::Picture)};
+    return media;
 }
 
 bool save(QWidget& window, const QString& path) {
@@ -108,6 +138,11 @@ int main(int argc, char* argv[]) {
     audio.show();
     saved &= save(audio, folder.filePath(QStringLiteral("audio-tools.png")));
     audio.close();
+    const MediaProperties film = sampleTracks();
+    TrackChooserWindow tracks(film, {{2, 0}, 0}, &window);
+    tracks.show();
+    saved &= save(tracks, folder.filePath(QStringLiteral("track-chooser.png")));
+    tracks.close();
     const QString script = folder.filePath(QStringLiteral("script.avs"));
     {
         QFile file(script);

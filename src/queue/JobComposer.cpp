@@ -99,6 +99,13 @@ bool JobComposer::questionYes(const QString& caption, const QString& text) {
 }
 
 bool JobComposer::checksPass(const CompositionRequest& request, const QString& jobFile) {
+    // The job chain reads its streams as the AVI reader found them; another container's tracks
+    // would reach it unread.
+    if (request.source.media) {
+        messages_.warning(messages_.translate(
+            N_("Ombrel can show this file, but it can queue jobs only from AVI files yet.")));
+        return false;
+    }
     if (QFileInfo::exists(jobFile)) {
         messages_.warning(messages_.translate(
             N_("You have already saved the job with this name.\r\nPlease, choose a "

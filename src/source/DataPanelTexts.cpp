@@ -16,6 +16,20 @@ QString megabytes(double value, const NumberFormat& format) {
     return format.fixed(value, 2) + QStringLiteral(" MB");
 }
 
+// A file that is not an AVI loses its own extension in the title, shows the size it is displayed
+// at when that differs from the stored one, and marks a frame count that is still an estimate.
+void showMedia(DataPanelTexts& texts, const QString& path, const MediaVideo& video) {
+    texts.title = QFileInfo(path).completeBaseName();
+    texts.titlePointSize = dataPanelTitlePointSize(texts.title);
+    if (video.displayWidth != video.storedWidth || video.displayHeight != video.storedHeight) {
+        texts.resolution +=
+            QStringLiteral(" (%1 x %2)").arg(video.displayWidth).arg(video.displayHeight);
+    }
+    if (!video.framesExact) {
+        texts.frames.prepend(QStringLiteral("\u2248 "));
+    }
+}
+
 } // namespace
 
 QString dataPanelTitle(const QString& path) {
@@ -71,6 +85,9 @@ DataPanelTexts dataPanelTexts(const SourceProperties& source, const NumberFormat
     texts.fps = frameRateText(source.frameRate, format);
     texts.resolution = QStringLiteral("%1 x %2").arg(source.width).arg(source.height);
     texts.codecName = source.codecName;
+    if (source.media) {
+        showMedia(texts, source.path, source.media->video);
+    }
     texts.bitrate = QStringLiteral("%1 kb/s").arg(source.videoBitrate);
     for (const auto* audio : {&source.firstAudio, &source.secondAudio}) {
         if (*audio) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "source/SourceAnalysis.h"
+#include "source/TrackChoice.h"
 
+#include <functional>
 #include <optional>
 
 namespace ombrel {
@@ -14,6 +16,12 @@ public:
     SourceAnalysis open(const QString& path);
     // Takes an analysis made elsewhere, with the same rule.
     void take(const SourceAnalysis& analysis);
+    // The loaded non-AVI source's audio becomes the chosen tracks; false, changing nothing, for an
+    // AVI, no source or a choice the source cannot take.
+    bool chooseTracks(const TrackChoice& choice);
+    // Changes the loaded source in place when it is still the file at `path` (a finding that
+    // took its time, such as an exact frame count); false, changing nothing, otherwise.
+    bool update(const QString& path, const std::function<bool(SourceProperties&)>& change);
 
     bool isLoaded() const { return current_.has_value(); }
     // Only when loaded.

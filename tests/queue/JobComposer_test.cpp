@@ -257,6 +257,17 @@ TEST_F(Composition, RefusesTheSameOutputTwiceEvenAfterItsJobFinished) {
     EXPECT_EQ(queue.rowCount(), 1);
 }
 
+TEST_F(Composition, RefusesASourceThatIsNotAnAviWithoutWritingAnything) {
+    request.source.path = dir.filePath("film.mkv");
+    request.source.media = MediaProperties{};
+    EXPECT_EQ(add().outcome, Outcome::Refused);
+    EXPECT_EQ(askedTexts(),
+              QStringList({"Ombrel can show this file, but it can queue jobs only from AVI files "
+                           "yet."}));
+    EXPECT_EQ(queue.rowCount(), 0);
+    EXPECT_TRUE(queue.jobsListing().isEmpty());
+}
+
 TEST_F(Composition, RefusesALogoAsWideAsTheFrame) {
     request.logoEnabled = true;
     request.logoBitmap = dir.filePath("logo.bmp");

@@ -62,6 +62,33 @@ TEST(DataPanelTexts, ShowsEveryFieldOfAClip) {
     EXPECT_EQ(inGerman.audio[0].size, "0,92 MB");
 }
 
+// A file of another container: its own extension goes from the title, the displayed size follows
+// the stored one when they differ, and a frame count not yet counted says it is an estimate.
+TEST(DataPanelTexts, ShowsAnotherContainersDisplaySizeAndEstimatedFrames) {
+    SourceProperties source = oneMinuteClip();
+    source.path = QStringLiteral("/films/holiday.2019.mkv");
+    source.width = 720;
+    source.height = 576;
+    source.media = MediaProperties{};
+    MediaVideo& video = source.media->video;
+    video.storedWidth = 720;
+    video.storedHeight = 576;
+    video.displayWidth = 1024;
+    video.displayHeight = 576;
+    video.framesExact = false;
+
+    DataPanelTexts texts = dataPanelTexts(source, english);
+    EXPECT_EQ(texts.title, "holiday.2019");
+    EXPECT_EQ(texts.resolution, "720 x 576 (1024 x 576)");
+    EXPECT_EQ(texts.frames, QStringLiteral("\u2248 1439"));
+
+    video.displayWidth = 720;
+    video.framesExact = true;
+    texts = dataPanelTexts(source, english);
+    EXPECT_EQ(texts.resolution, "720 x 576");
+    EXPECT_EQ(texts.frames, "1439");
+}
+
 TEST(DataPanelTexts, TitleLosesEveryLowerCaseAviAndShrinksWithItsLength) {
     const struct {
         const char* path;

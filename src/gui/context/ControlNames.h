@@ -102,6 +102,7 @@ inline constexpr char videoBitrateField[] = "videoBitrateField";
 inline constexpr char audioHeading[] = "audioHeading";
 inline constexpr char firstAudioButton[] = "firstAudioButton";
 inline constexpr char secondAudioButton[] = "secondAudioButton";
+inline constexpr char tracksButton[] = "tracksButton";
 inline constexpr char noAudioNote[] = "noAudioNote";
 inline constexpr char audioTypeField[] = "audioTypeField";
 inline constexpr char audioChannelsLabel[] = "audioChannelsLabel";

@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <atomic>
+#include <memory>
+
+class QThread;
 
 namespace ombrel {
 
@@ -37,6 +41,7 @@ public:
         JobPipeline* pipeline = nullptr;
     };
     explicit WindowContext(Parts parts, QObject* parent = nullptr);
+    ~WindowContext() override;
 
     QWidget& window() const { return *parts_.window; }
     // The control named `name` (ControlNames.h); it must exist.
@@ -57,10 +62,14 @@ public:
     bool jobInProgress() const;
 
     const LoadedSource& source() const { return source_; }
-    // Analyses `path`; only an accepted file replaces the loaded source (and signals it).
+    // Analyses `path`; only an accepted file replaces the loaded source (and signals it). A file
+    // whose frame count is an estimate has its frames counted off the event loop, and the source
+    // is updated (and signals it) once they are.
     SourceAnalysis openSource(const QString& path);
     // No source loaded any more (a job's settings reset); signals it.
     void clearSource();
+    // The loaded source's tracks a job takes (a non-AVI source only); signals a change.
+    bool chooseTracks(const TrackChoice& choice);
 
     QString outputPath() const { return outputPath_; }
     void setOutputPath(const QString& path);
@@ -84,17 +93,25 @@ public:
 signals:
     // A source was loaded, or the loaded one cleared.
     void sourceChanged();
+    // The loaded source changed in place: other tracks were chosen, or its frames counted.
+    void sourceUpdated();
     void outputChanged();
     void toolsChanged();
     // After the window's own texts were translated again.
     void languageChanged();
 
 private:
+    void countFrames();
+    void stopCountingFrames();
+
     Parts parts_;
     LoadedSource source_;
     QString outputPath_;
     DetectedTools tools_;
     PreviewRunner previewRunner_;
+    std::unique_ptr<QThread> frameCounter_;
+    // Shared with the counting thread, which may outlive a stop by the time it takes to notice.
+    std::shared_ptr<std::atomic<bool>> stopCounting_;
 };
 
 } // namespace ombrel

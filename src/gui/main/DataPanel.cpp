@@ -80,12 +80,18 @@ QGroupBox* buildDataPanel(WindowTexts& texts) {
         button->setCheckable(true);
         button->hide();
     }
+    auto* tracks =
+        captionedButton(texts, controls::tracksButton, NL_("Tracks..."),
+                        NL_("Choose the audio tracks and the subtitle track a job takes from this "
+                            "file."));
+    tracks->hide();
     auto* audioHeadingRow = new QHBoxLayout;
     audioHeadingRow->addWidget(
         heading(texts, controls::audioHeading, NL_("Audio"), NL_("Here you have all audio data.")));
     audioHeadingRow->addStretch(1);
     audioHeadingRow->addWidget(firstAudio);
     audioHeadingRow->addWidget(secondAudio);
+    audioHeadingRow->addWidget(tracks);
 
     auto* noAudio = named<QLabel>(controls::noAudioNote);
     texts.caption(noAudio, NL_("No audio stream"));

@@ -16,6 +16,7 @@
 #include "gui/pictools/PictureToolsController.h"
 #include "gui/preview/PreviewController.h"
 #include "gui/subtitles/SubtitlesController.h"
+#include "gui/tracks/TrackController.h"
 #include "i18n/Marker.h"
 #include "i18n/Translator.h"
 #include "pipeline/JobPipeline.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     new PictureToolsController(*context_, *services_.files);
     new PreviewController(*context_);
     new AudioController(*context_);
+    new TrackController(*context_);
     tray_ = new TrayController(*context_);
     new AssociationController(*context_, programAssociationRequest());
     if (!services_.openUrl) {

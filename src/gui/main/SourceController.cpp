@@ -26,6 +26,11 @@ namespace {
 
 constexpr char oneDropOnlyText[] = NL_("You cannot drag and drop more than 1 file.");
 
+// Every container the analysis reads that people keep their clips in.
+const QString videoFilePatterns =
+    QStringLiteral("*.avi *.mkv *.mp4 *.m4v *.mov *.webm *.ts *.m2ts *.mts *.mpg *.mpeg *.vob "
+                   "*.flv *.wmv *.ogv *.3gp");
+
 // Past this length a path field shows the path's end, where the file name is.
 constexpr int longPathLength = 64;
 
@@ -60,6 +65,7 @@ SourceController::SourceController(WindowContext& context, FileChooser& chooser)
     connect(second, &QPushButton::clicked, this, [this] { showAudioStream(1); });
 
     connect(&context, &WindowContext::sourceChanged, this, &SourceController::showSource);
+    connect(&context, &WindowContext::sourceUpdated, this, &SourceController::showPanel);
     connect(&context, &WindowContext::toolsChanged, this, &SourceController::updateButtons);
     connect(&context, &WindowContext::languageChanged, this, &SourceController::showCodecName);
 }
@@ -68,8 +74,10 @@ void SourceController::chooseSource() {
     FileChooser::Request request;
     request.caption = tr_("Open AVI");
     request.folder = initialOpenDirectory(context_.settings());
-    // The description is the catalogue's text; the pattern after it is what Qt filters by.
-    request.filter = tr_("AVI Files (.*avi)") + QStringLiteral(" (*.avi)");
+    // The descriptions are the catalogue's texts; the patterns after them are what Qt filters by.
+    request.filter = tr_("Video files") + QStringLiteral(" (") + videoFilePatterns +
+                     QStringLiteral(");;") + tr_("AVI Files (.*avi)") +
+                     QStringLiteral(" (*.avi);;") + tr_("All files") + QStringLiteral(" (*)");
     const QString chosen = chooser_.choose(&context_.window(), request);
     if (!chosen.isEmpty()) {
         if (!context_.outputPath().isEmpty() && sameFile(chosen, context_.outputPath())) {
@@ -85,7 +93,11 @@ bool SourceController::openPath(const QString& path) {
     const SourceAnalysis analysis = context_.openSource(path);
     if (!analysis.accepted()) {
         MessagesInfo& messages = context_.messages();
-        const QString text = messages.translate(analysis.refusal().text);
+        const SourceRefusal& refusal = analysis.refusal();
+        QString text = messages.translate(refusal.text);
+        if (refusal.showDetail && !refusal.detail.isEmpty()) {
+            text += QStringLiteral("\n\n") + refusal.detail;
+        }
         if (analysis.refusal().box == SourceRefusal::Box::Warning) {
             messages.warning(text);
         } else {
@@ -124,12 +136,15 @@ void SourceController::showSource() {
         clearPanel();
         return;
     }
+    ToolSettings(context_.settings()).forgetSourceChoices();
+    storeOpenDirectory(context_.settings(), context_.source().properties().path);
+    showPanel();
+    context_.control<QTabWidget>(controls::jobsPages)->setCurrentIndex(0);
+}
+
+void SourceController::showPanel() {
     const SourceProperties& source = context_.source().properties();
     panel_ = dataPanelTexts(source, NumberFormat::system());
-
-    ToolSettings(context_.settings()).forgetSourceChoices();
-    storeOpenDirectory(context_.settings(), source.path);
-
     showPathInField(context_.control<QLineEdit>(controls::sourcePathField), source.path,
                     longPathLength);
     auto* title = context_.control<QLabel>(controls::dataTitleField);
@@ -160,7 +175,6 @@ void SourceController::showSource() {
     showAudioStream(0);
 
     updateButtons();
-    context_.control<QTabWidget>(controls::jobsPages)->setCurrentIndex(0);
 }
 
 void SourceController::clearPanel() {

@@ -29,7 +29,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A newly loaded source: the tool choices of the last one go, the panel shows this one.
     void showSource();
+    // The Data panel's fields for the loaded source as it now stands.
+    void showPanel();
     void clearPanel();
     void showAudioStream(int index);
     void showCodecName();

@@ -32,7 +32,7 @@ void printHelp(QTextStream& out) {
            "are counted, which reads the whole file.\n\n"
            "Options:\n"
            "  --json     print one JSON array with an object per file\n"
-           "  --estimate do not count the frames: print the estimate from the length and the\n"
+           "  --quick    do not count the frames: print the estimate from the length and the\n"
            "             frame rate where the container stores no count (marked as estimated)\n"
            "  --help     show this help\n"
            "  --version  show the version\n"
@@ -300,7 +300,7 @@ int runInfo(CommandContext& context) {
             optionsEnded = true;
         } else if (argument == u"--json") {
             json = true;
-        } else if (argument == u"--estimate") {
+        } else if (argument == u"--quick") {
             countFrames = false;
         } else if (argument == u"--help" || argument == u"-h") {
             printHelp(context.out);

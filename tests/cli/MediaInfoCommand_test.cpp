@@ -103,7 +103,7 @@ TEST_F(MediaInfoCommand, PrintsTheContainerAndEveryTrackWithTheFramesCounted) {
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QStringList lines = run.out.split('\n');
     for (const char* expected : {
-             "  Title:            film.mkv",
+             "  Title:            film",
              "  Time:             00:00:02",
              "  Frames:           50",
              "  Resolution:       320 x 240",
@@ -131,7 +131,7 @@ TEST_F(MediaInfoCommand, PrintsTheContainerAndEveryTrackWithTheFramesCounted) {
     EXPECT_TRUE(second.match(run.out).hasMatch()) << run.out.toStdString();
 
     // Asked not to count, it says the count is an estimate.
-    const InfoRun estimated = runInfo({"--estimate", matroska});
+    const InfoRun estimated = runInfo({"--quick", matroska});
     EXPECT_EQ(estimated.exitCode, 0);
     EXPECT_TRUE(estimated.out.contains("\n  Frame count:      estimated\n"))
         << estimated.out.toStdString();

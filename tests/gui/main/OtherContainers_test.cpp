@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "queue/JobQueue.h"
 #include "source/TestClips.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
+#include "cli/UserHome.h"
 #include "source/TestClips.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace ombrel {
@@ -11,28 +11,8 @@ namespace {
 
 using namespace ombrel::test;
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 CliRun estimate(const QStringList& arguments) {
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(OMBREL_PROGRAM_DIR "/ombrel-cli"),
-              QStringList{"estimate"} + arguments);
-    CliRun run;
-    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "ombrel-cli did not end normally";
-        return run;
-    }
-    run.exitCode = cli.exitCode();
-    run.out = QString::fromUtf8(cli.readAllStandardOutput());
-    run.err = QString::fromUtf8(cli.readAllStandardError());
-    return run;
+    return UserHome().run(QStringList{"estimate"} + arguments);
 }
 
 QJsonObject onlyEstimate(const CliRun& run) {

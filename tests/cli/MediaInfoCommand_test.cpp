@@ -10,12 +10,6 @@ namespace {
 
 using namespace ombrel::test;
 
-struct InfoRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class MediaInfoCommand : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -75,19 +69,8 @@ protected:
         }
     }
 
-    static InfoRun runInfo(const QStringList& arguments) {
-        UserHome home;
-        QProcess cli;
-        home.start(cli, QStringList{"info"} + arguments);
-        InfoRun run;
-        if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit) {
-            ADD_FAILURE() << "ombrel-cli did not end normally";
-            return run;
-        }
-        run.exitCode = cli.exitCode();
-        run.out = QString::fromUtf8(cli.readAllStandardOutput());
-        run.err = QString::fromUtf8(cli.readAllStandardError());
-        return run;
+    static CliRun runInfo(const QStringList& arguments) {
+        return UserHome().run(QStringList{"info"} + arguments);
     }
 
     static ClipFolder* clips;
@@ -98,7 +81,7 @@ ClipFolder* MediaInfoCommand::clips = nullptr;
 QString MediaInfoCommand::matroska, MediaInfoCommand::avi;
 
 TEST_F(MediaInfoCommand, PrintsTheContainerAndEveryTrackWithTheFramesCounted) {
-    const InfoRun run = runInfo({matroska});
+    const CliRun run = runInfo({matroska});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QStringList lines = run.out.split('\n');
@@ -131,14 +114,14 @@ TEST_F(MediaInfoCommand, PrintsTheContainerAndEveryTrackWithTheFramesCounted) {
     EXPECT_TRUE(second.match(run.out).hasMatch()) << run.out.toStdString();
 
     // Asked not to count, it says the count is an estimate.
-    const InfoRun estimated = runInfo({"--quick", matroska});
+    const CliRun estimated = runInfo({"--quick", matroska});
     EXPECT_EQ(estimated.exitCode, 0);
     EXPECT_TRUE(estimated.out.contains("\n  Frame count:      estimated\n"))
         << estimated.out.toStdString();
 }
 
 TEST_F(MediaInfoCommand, AddsTheTracksToTheJsonProperties) {
-    const InfoRun run = runInfo({"--json", matroska, avi});
+    const CliRun run = runInfo({"--json", matroska, avi});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonArray results = QJsonDocument::fromJson(run.out.toUtf8()).array();
     ASSERT_EQ(results.size(), 2) << run.out.toStdString();
@@ -192,7 +175,7 @@ TEST_F(MediaInfoCommand, AddsTheTracksToTheJsonProperties) {
 TEST_F(MediaInfoCommand, ExplainsARefusalAndExitsWithOne) {
     const QString noise = clips->path("noise.mp4");
     ASSERT_TRUE(writeText(noise, QByteArray(4096, '\x5a')));
-    const InfoRun run = runInfo({noise, matroska});
+    const CliRun run = runInfo({noise, matroska});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.startsWith(matroska + "\n"));
     EXPECT_EQ(run.err, "ombrel-cli: " + noise +

@@ -2,8 +2,8 @@
 
 #include "pipeline/QtPrinting.h"
 #include "platform/Folders.h"
-#include "registry/Registry.h"
 #include "platform/ScopedEnvironment.h"
+#include "registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QDir>

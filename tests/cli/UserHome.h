@@ -28,6 +28,13 @@ inline QStringList noisyPicture(int seconds, int rate) {
             "-i", QStringLiteral("testsrc=size=320x240:rate=%1,noise=alls=40:allf=t+u").arg(rate)};
 }
 
+// What a finished run of ombrel-cli left: its exit status and its two streams.
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
 class UserHome {
 public:
     UserHome() {
@@ -56,6 +63,21 @@ public:
         cli.setProcessEnvironment(environment);
         cli.setWorkingDirectory(root_.path());
         cli.start(QStringLiteral(OMBREL_PROGRAM_DIR "/ombrel-cli"), arguments);
+    }
+
+    // Runs ombrel-cli with `arguments` (the command first) as this user and waits for its end.
+    CliRun run(const QStringList& arguments) const {
+        QProcess cli;
+        start(cli, arguments);
+        CliRun run;
+        if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "ombrel-cli did not end normally";
+            return run;
+        }
+        run.exitCode = cli.exitCode();
+        run.out = QString::fromUtf8(cli.readAllStandardOutput());
+        run.err = QString::fromUtf8(cli.readAllStandardError());
+        return run;
     }
 
     // Every file under `folder` by its relative path, with its bytes, and every folder by its

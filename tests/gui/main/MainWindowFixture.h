@@ -67,7 +67,10 @@ protected:
         services.notices = &notices_;
         services.wait.show = [this] { ++waitShown_; };
         services.wait.close = [this] { ++waitClosed_; };
-        services.openUrl = [this](const QUrl& url) { opened_.append(url); };
+        services.openUrl = [this](const QUrl& url) {
+            opened_.append(url);
+            return true;
+        };
         window_ = std::make_unique<MainWindow>(services);
         return *window_;
     }

@@ -30,8 +30,10 @@ inline QApplication& guiApplication() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    static QApplication app(argc, argv);
-    return app;
+    // It lives to the end of the process: the keyboard a simulated key press registers goes with
+    // Qt's statics, and an application freed after them would free that keyboard again.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Answers each file dialog with the next path of its list (then: cancelled) and keeps the

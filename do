@@ -85,12 +85,16 @@ configure_and_build() {
 # A generated sample clip, 20 s of 640x480 with MP3 sound, made once.
 sample_clip() {
     local sample=build/sample/sample.avi
-    if [ ! -f "$sample" ]; then
+    # FFmpeg's own MPEG-4 tag reads as an unknown codec in the Data panel; a clip made before the
+    # XviD tag was given is made again so the first look shows a known codec.
+    if [ ! -f "$sample" ] ||
+        [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_tag_string \
+            -of csv=p=0 "$sample" 2>/dev/null)" != XVID ]; then
         mkdir -p build/sample
         ffmpeg -nostdin -v error -y \
             -f lavfi -i "testsrc2=size=640x480:rate=25,noise=alls=3:allf=t" \
             -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 20 \
-            -c:v mpeg4 -q:v 3 -c:a libmp3lame -b:a 128k "$sample"
+            -c:v mpeg4 -vtag XVID -q:v 3 -c:a libmp3lame -b:a 128k "$sample"
     fi
     echo "$sample"
 }

@@ -59,6 +59,9 @@ SourceToolChoices toolChoicesFor(const EncodeOptions& options, const SourcePrope
         }
     }
     if (options.mp3) {
+        if (!source.firstAudio) {
+            return refused(QStringLiteral("--mp3 has nothing to convert: the source has no sound"));
+        }
         if (!audioConversionPossible(source)) {
             return refused(QStringLiteral("--mp3 converts only sources whose audio streams are all "
                                           "MP3 or AC3"));

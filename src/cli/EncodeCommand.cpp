@@ -8,6 +8,8 @@
 #include "cli/TerminalProgress.h"
 #include "jobs/JobPaths.h"
 #include "jobs/OutputChoice.h"
+#include "picture/LogoBitmapCheck.h"
+#include "picture/ResizeArrows.h"
 #include "pipeline/JobCompletion.h"
 #include "pipeline/JobLog.h"
 #include "pipeline/JobPipeline.h"
@@ -47,9 +49,15 @@ void printHelp(QTextStream& out) {
            "  --crop L,T,R,B        margins to cut off, even numbers from 0 to "
         << kCropMaximum
         << "\n"
-           "  --resize WxH          output frame size (width a multiple of 4, height even)\n"
+           "  --resize WxH          output frame size (width a multiple of 4, height even),\n"
+           "                        "
+        << kLeastWidth << " to " << kMostWidth << " x " << kLeastHeight << " to " << kMostHeight
+        << " or the cropped frame's own size\n"
            "  --borders             black borders above and below, to 4:3\n"
-           "  --logo BMP            a logo bitmap, shown for the first ten seconds\n"
+           "  --logo BMP            a logo bitmap, shown for the first ten seconds; only "
+        << kLogoBitCount
+        << "-bit\n"
+           "                        bitmaps are accepted\n"
            "  --subtitles FILE      subtitles to burn in (SRT, SUB, TXT, SSA, ASS)\n"
            "  --mp3 MODE:KBPS       convert the audio to MP3: VBR, ABR or CBR at 32 to 320 kb/s\n"
            "  --priority P          Idle, Normal (default), High or \"Real Time\"\n"
@@ -330,6 +338,12 @@ int EncodeRun::run() {
                          << '\n';
             return Failure;
         }
+    }
+    // Refused here, before any job, as the window's "Load logo" refuses it: the logo plug-in
+    // would otherwise fail the first pass.
+    if (!options_.logo.isEmpty() && !acceptedLogoBitmap(options_.logo, messages_)) {
+        context_.err << "ombrel-cli: encode: --logo " << options_.logo << ": not accepted\n";
+        return Failure;
     }
     if (!prepareTools()) {
         return Failure;

@@ -41,9 +41,14 @@ void JobPipeline::startJob(const QString& jobFilePath) {
 }
 
 void JobPipeline::askToStopJob() {
+    StageDriver& driver = *driver_;
     MessagesInfo& messages = *host_.messages;
+    // The job goes on while the question waits for its answer: a job that ended meanwhile keeps
+    // its status and its log, and the queue's next job is not the one the user meant to stop.
+    const quint64 askedAbout = driver.jobSerial();
     if (messages.question(messages.translate(
-            N_("Do you really want to abort your current job?"))) == MessageAnswer::Yes) {
+            N_("Do you really want to abort your current job?"))) == MessageAnswer::Yes &&
+        driver.stillRunning(askedAbout)) {
         abortJob();
     }
 }

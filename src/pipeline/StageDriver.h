@@ -117,6 +117,9 @@ public:
     QString jobName() const;
     // Counts the jobs started.
     quint64 jobSerial() const { return jobSerial_; }
+    // For what waited on the job `serial` (a start's pause, a question): false when that job has
+    // been stopped or has ended meanwhile.
+    bool stillRunning(quint64 serial) const;
     // The job key temp_dir, without a trailing "/".
     QString workingFolder() const;
     // Sets the job's status in the queue; "running" starts the job for the front ends, a status
@@ -178,9 +181,6 @@ private:
     // job goes on with the next step or ends.
     void onStepEnded(int exitCode);
     bool startComponent(Stage stage, const ToolCommand& command);
-    // The steps after a start's pause, for the stage of the job `serial`; false when that job
-    // has been stopped or has ended meanwhile.
-    bool stillRunning(quint64 serial) const;
     void setRunning(Stage stage);
     void readProcessPriority();
     void logMessage(const QString& text);

@@ -139,7 +139,13 @@ TEST(EncodeChoices, RefusesOptionsThatDoNotFitTheSourceFirstByTheCrop) {
          [](EncodeOptions& o) {
              o.mp3 = AudioConversionSetting{"VBR", "128"};
          },
-         source(320, 240), "--mp3 converts only sources whose audio streams are all MP3 or AC3"},
+         source(320, 240), "--mp3 has nothing to convert: the source has no sound"},
+        {"MP3 conversion of a source with an AC3 and a PCM stream",
+         [](EncodeOptions& o) {
+             o.mp3 = AudioConversionSetting{"VBR", "128"};
+         },
+         source(320, 240, {"ac3", "pcm"}),
+         "--mp3 converts only sources whose audio streams are all MP3 or AC3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

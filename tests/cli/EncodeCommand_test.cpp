@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,6 +193,38 @@ TEST_F(EncodeCommand, ReportsUsageErrorsAndUnreadableSources) {
     const Run missing = run({home.filePath("missing.avi"), "--size", "7"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("It is not a valid AVI file!")) << missing.err.toStdString();
+}
+
+TEST_F(EncodeCommand, RefusesALogoOtherThanA24BitBitmapBeforeAnyJob) {
+    ASSERT_FALSE(clip.isEmpty());
+    for (const auto& [pixelFormat, bitCount] : {std::pair{"bgra", "32"}, std::pair{"monob", "1"}}) {
+        SCOPED_TRACE(pixelFormat);
+        const QString logo = home.filePath(QStringLiteral("%1.bmp").arg(pixelFormat));
+        ASSERT_EQ(QProcess::execute("ffmpeg",
+                                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x16",
+                                     "-frames:v", "1", "-pix_fmt", pixelFormat, logo}),
+                  0);
+        const QString output = home.filePath("logo.avi");
+        const Run result = run({clip, "--size", "1", "--output", output, "--logo", logo, "--yes"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("You tried to load %1-bit bitmap image.\n"
+                                                       "Only 24-bit bitmaps are acceptable!")
+                                            .arg(bitCount)))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("ombrel-cli: encode: --logo " + logo + ": not accepted"));
+        EXPECT_FALSE(result.out.contains("queued")) << result.out.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+        EXPECT_FALSE(QFile::exists(home.filePath("logo_Ombrel.log")));
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("logo.avi_Ombrel_temp")));
+    }
+}
+
+TEST_F(EncodeCommand, HelpStatesTheLogoBitCountAndTheResizeLimits) {
+    const Run help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    const QString text = help.out.simplified();
+    EXPECT_TRUE(text.contains("272 to 720 x 110 to 656")) << help.out.toStdString();
+    EXPECT_TRUE(text.contains("only 24-bit bitmaps are accepted")) << help.out.toStdString();
 }
 
 TEST_F(EncodeCommand, CtrlCStopsTheRunningJobAsStopDoes) {

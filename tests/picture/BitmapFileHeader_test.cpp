@@ -1,4 +1,5 @@
 #include "picture/BitmapFileHeader.h"
+#include "picture/LogoBitmapCheck.h"
 #include "picture/LogoSizeCheck.h"
 #include "pipeline/QtPrinting.h"
 #include "support/ScriptedMessages.h"
@@ -139,6 +140,42 @@ TEST_F(BitmapFiles, TheLogoSizeCheckCountsATopDownHeightAndRefusesWhatIsNoBitmap
     messages.clear();
     EXPECT_TRUE(logoSizeCheck(QString(), 10, 10, messages));
     EXPECT_TRUE(messages.asked().isEmpty());
+}
+
+TEST_F(BitmapFiles, ALogoIsAcceptedOnlyAsA24BitBitmap) {
+    struct Case {
+        const char* pixelFormat;
+        int bitCount;
+    };
+    for (const Case& c : {Case{"bgra", 32}, Case{"monob", 1}, Case{"pal8", 8}}) {
+        SCOPED_TRACE(c.pixelFormat);
+        const QString path = folder->filePath(QStringLiteral("%1.bmp").arg(c.pixelFormat));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48",
+                                     "-frames:v", "1", "-pix_fmt", c.pixelFormat, path}),
+                  0);
+        ScriptedMessages messages;
+        EXPECT_FALSE(acceptedLogoBitmap(path, messages).has_value());
+        ASSERT_EQ(messages.asked().size(), 1);
+        EXPECT_EQ(messages.asked().at(0),
+                  (Message{QStringLiteral("Ombrel - Warning!"),
+                           QStringLiteral("You tried to load %1-bit bitmap image.\r\nOnly 24-bit "
+                                          "bitmaps are acceptable!")
+                               .arg(c.bitCount),
+                           MessageIcon::Warning, MessageButtons::Ok}));
+    }
+
+    ScriptedMessages messages;
+    const std::optional<BitmapFileHeader> accepted = acceptedLogoBitmap(logo(), messages);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->width, 64);
+    EXPECT_EQ(accepted->bitCount, kLogoBitCount);
+    EXPECT_TRUE(messages.asked().isEmpty());
+
+    EXPECT_FALSE(
+        acceptedLogoBitmap(write("words.bmp", "not a picture at all, just text"), messages));
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked().at(0).text, QStringLiteral("The file is not a valid bitmap!"));
 }
 
 } // namespace

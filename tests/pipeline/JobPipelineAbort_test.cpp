@@ -136,6 +136,72 @@ TEST_F(JobPipelineAbort, StopAsksFirstAndClosingTheProgramAsksNothingMore) {
     EXPECT_EQ(program.jobCount(), 1);
 }
 
+struct LateAnswerCase {
+    const char* name;
+    bool nextJobWaits; // a second job is queued, and the answer comes while it runs
+};
+
+void PrintTo(const LateAnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JobPipelineLateAnswer : public JobPipelineAbort,
+                              public ::testing::WithParamInterface<LateAnswerCase> {};
+
+// The "abort?" question runs an event loop of its own, in which the job goes on. A job that ended
+// before the answer keeps its status and log, and Yes stops no job the queue started meanwhile.
+TEST_P(JobPipelineLateAnswer, AYesToAJobThatEndedWhileItWasAskedStopsNothing) {
+    const LateAnswerCase& c = GetParam();
+    // The next job's first pass waits, so that it still runs when Yes is answered.
+    qputenv("STANDIN_SLEEP", "30");
+    qputenv("STANDIN_SLEEP_WHEN", "second_new.avi_Ombrel_temp/1pass.jobs");
+    addJob(settings);
+    JobSettings next = jobSettings(QStringLiteral("second"));
+    next.source_encoder = settings.source_encoder;
+    if (c.nextJobWaits) {
+        addJob(next);
+    }
+    QByteArray logAtTheEnd;
+    messages = ScriptedMessages({MessageAnswer::Yes});
+    messages.setWhileOpen([&](const Message&) {
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return c.nextJobWaits ? driver().isRunning(Stage::FirstPass) &&
+                                            driver().jobName() == jobNameOf(next)
+                                      : queueIdle() && !driver().anyRunning();
+            },
+            60000));
+        logAtTheEnd = readAll(logFileOf(settings));
+    });
+    pipeline().startJob(jobFileOf(settings));
+    ASSERT_TRUE(waitFor([&] { return driver().anyRunning(); }));
+
+    pipeline().askToStopJob();
+
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked().at(0).text,
+              QStringLiteral("Do you really want to abort your current job?"));
+    EXPECT_EQ(program.rows.at(0).status, QStringLiteral("done"));
+    EXPECT_FALSE(logAtTheEnd.isEmpty());
+    EXPECT_EQ(readAll(logFileOf(settings)), logAtTheEnd);
+    EXPECT_FALSE(logLines().contains(message(QStringLiteral("Job aborted by user."))));
+    EXPECT_FALSE(program.notices.contains(QStringLiteral("Job aborted by user!")));
+    EXPECT_FALSE(driver().aborted());
+    if (c.nextJobWaits) {
+        EXPECT_TRUE(driver().isRunning(Stage::FirstPass));
+        EXPECT_EQ(program.rows.at(1).status, QStringLiteral("running..."));
+        pipeline().abortJob(JobPipeline::StopCause::ProgramClosing);
+        waitForTheEnd(Stage::FirstPass);
+    } else {
+        EXPECT_EQ(buttons(), (QueueButtonStates{true, false, true}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsweredLate, JobPipelineLateAnswer,
+                         ::testing::Values(LateAnswerCase{"TheOnlyJob", false},
+                                           LateAnswerCase{"WhileTheNextJobRuns", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The runner shows its error window two seconds into the first pass: the watch reads its text
 // into the log and closes it, so the pass ends at once and fails.
 TEST_F(JobPipelineAbort, AnErrorWindowOfTheFirstPassIsReadIntoTheLogAndClosed) {

@@ -3,6 +3,7 @@
 #include "platform/MessagesInfo.h"
 
 #include <QList>
+#include <functional>
 
 namespace ombrel {
 
@@ -17,6 +18,9 @@ public:
 
     MessageAnswer ask(const Message& message) override {
         asked_.append(message);
+        if (whileOpen_) {
+            whileOpen_(message);
+        }
         if (message.buttons == MessageButtons::Ok) {
             return MessageAnswer::Ok;
         }
@@ -27,11 +31,17 @@ public:
     // Adds the answer to the next question not answered yet.
     void answerNext(MessageAnswer answer) { answers_.append(answer); }
     void clear() { asked_.clear(); }
+    // Runs while each message is "open", before its answer: a real box runs an event loop of its
+    // own there, in which the program goes on.
+    void setWhileOpen(std::function<void(const Message&)> whileOpen) {
+        whileOpen_ = std::move(whileOpen);
+    }
 
 private:
     QList<MessageAnswer> answers_;
     MessageAnswer questionFallback_;
     QList<Message> asked_;
+    std::function<void(const Message&)> whileOpen_;
 };
 
 } // namespace ombrel

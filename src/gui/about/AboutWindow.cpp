@@ -135,8 +135,9 @@ void AboutWindow::showChanges() {
 }
 
 void AboutWindow::showTranslationGuide() {
-    context_.open(QUrl::fromLocalFile(programDocument(
-        context_.programFolder, ProgramDocument::TranslationGuide, context_.languageCode)));
+    openDocument(programDocument(context_.programFolder, ProgramDocument::TranslationGuide,
+                                 context_.languageCode),
+                 context_.open, context_.messages);
 }
 
 void AboutWindow::showTranslators() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/messages/DocumentOpening.h"
 #include "shell/LanguageList.h"
 #include "shell/LocalizedFile.h"
 #include "shell/TranslatorLines.h"
@@ -12,6 +13,8 @@
 
 namespace ombrel {
 
+class MessagesInfo;
+
 // What the About window and the windows it opens need of the program.
 struct AboutContext {
     QString version;      // the program's ProductVersion
@@ -21,7 +24,9 @@ struct AboutContext {
     QString localeFolder;           // the catalogues, read by the translators window
     QList<LanguageEntry> languages; // the "Language" list, in its order
     // Opens a web page or a document in the desktop's handler.
-    std::function<void(const QUrl&)> open;
+    DocumentOpener open;
+    // Tells where a document lies when nothing opens it; boxes over the active window when none.
+    MessagesInfo* messages = nullptr;
 };
 
 // "Ombrel - About": name, version, author and links, the four document buttons and OK.

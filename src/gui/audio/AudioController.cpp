@@ -13,7 +13,7 @@ AudioController::AudioController(WindowContext& context) : QObject(&context) {
     connect(context.control<QPushButton>(controls::audioConversionButton), &QPushButton::clicked,
             this, [&context] {
                 showAudioTools(&context.window(), context.settings(),
-                               context.translator().language());
+                               context.translator().language(), context.messages());
             });
 }
 

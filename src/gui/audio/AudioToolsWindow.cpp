@@ -8,7 +8,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -38,11 +37,11 @@ QString audioModesHelpPage(const QString& programFolder, const QString& language
 }
 
 AudioToolsWindow::AudioToolsWindow(Registry& settings, QString programFolder, QString languageCode,
-                                   QWidget* parent, UrlOpener opener)
+                                   QWidget* parent, DocumentOpener opener, MessagesInfo* messages)
     : QDialog(parent), settings_(settings), programFolder_(std::move(programFolder)),
-      languageCode_(std::move(languageCode)), opener_(std::move(opener)) {
+      languageCode_(std::move(languageCode)), opener_(std::move(opener)), messages_(messages) {
     if (!opener_) {
-        opener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        opener_ = desktopOpener();
     }
     setObjectName(QStringLiteral("audioToolsWindow"));
     setWindowTitle(tr_("Audio tools"));
@@ -158,11 +157,13 @@ void AudioToolsWindow::use() {
 }
 
 void AudioToolsWindow::learnMore() {
-    opener_(QUrl::fromLocalFile(audioModesHelpPage(programFolder_, languageCode_)));
+    openDocument(audioModesHelpPage(programFolder_, languageCode_), opener_, messages_);
 }
 
-AudioToolsWindow* showAudioTools(QWidget* parent, Registry& settings, const QString& languageCode) {
-    auto* window = new AudioToolsWindow(settings, folders::programFolder(), languageCode, parent);
+AudioToolsWindow* showAudioTools(QWidget* parent, Registry& settings, const QString& languageCode,
+                                 MessagesInfo& messages) {
+    auto* window = new AudioToolsWindow(settings, folders::programFolder(), languageCode, parent,
+                                        {}, &messages);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     window->show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/messages/DocumentOpening.h"
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -11,6 +13,7 @@ class QRadioButton;
 
 namespace ombrel {
 
+class MessagesInfo;
 class Registry;
 
 // The lame help page for an interface language: "<program folder>/Lame/Modes_<code>.html" when it
@@ -23,11 +26,11 @@ QString audioModesHelpPage(const QString& programFolder, const QString& language
 class AudioToolsWindow : public QDialog {
     Q_OBJECT
 public:
-    using UrlOpener = std::function<void(const QUrl&)>;
-
     // `opener` shows the help page; the desktop's handler for HTML files when none is given.
+    // `messages` tells where the page lies when nothing opens it.
     AudioToolsWindow(Registry& settings, QString programFolder, QString languageCode,
-                     QWidget* parent = nullptr, UrlOpener opener = {});
+                     QWidget* parent = nullptr, DocumentOpener opener = {},
+                     MessagesInfo* messages = nullptr);
 
     // "Use": stores the choice, then closes.
     void use();
@@ -43,7 +46,8 @@ private:
     Registry& settings_;
     QString programFolder_;
     QString languageCode_;
-    UrlOpener opener_;
+    DocumentOpener opener_;
+    MessagesInfo* messages_;
     QRadioButton* disable_ = nullptr;
     QRadioButton* convert_ = nullptr;
     QButtonGroup* modes_ = nullptr;
@@ -52,6 +56,7 @@ private:
 
 // Shows the audio tools window over `parent`, modal to the whole program, and returns at once;
 // the window frees itself when it closes.
-AudioToolsWindow* showAudioTools(QWidget* parent, Registry& settings, const QString& languageCode);
+AudioToolsWindow* showAudioTools(QWidget* parent, Registry& settings, const QString& languageCode,
+                                 MessagesInfo& messages);
 
 } // namespace ombrel

@@ -32,7 +32,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -111,7 +110,7 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     tray_ = new TrayController(*context_);
     new AssociationController(*context_, programAssociationRequest());
     if (!services_.openUrl) {
-        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        services_.openUrl = desktopOpener();
     }
     updates_ =
         new UpdateController(*context_, stored.checkForUpdates, ownVersion(), services_.openUrl);
@@ -263,6 +262,7 @@ AboutWindow* MainWindow::showAbout() {
         about.languages.append({languages->itemText(i), languages->itemData(i).toString()});
     }
     about.open = services_.openUrl;
+    about.messages = &context_->messages();
     return openModal(new AboutWindow(std::move(about), this));
 }
 

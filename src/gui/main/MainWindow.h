@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/main/ToolsController.h"
+#include "gui/messages/DocumentOpening.h"
 
 #include "gui/main/WindowFocusKeeper.h"
 #include "gui/main/WindowTexts.h"
@@ -53,7 +54,7 @@ public:
         // "Start" closes the notice of the last queue.
         std::function<void()> closeNotice;
         // Opens a web page or a document; the desktop's handler when empty.
-        std::function<void(const QUrl&)> openUrl;
+        DocumentOpener openUrl;
     };
     explicit MainWindow(Services services, QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -17,7 +18,16 @@ void WindowTexts::bind(QWidget* owner, const char* english,
 }
 
 void WindowTexts::caption(QAbstractButton* button, const char* english) {
-    bind(button, english, [button](const QString& text) { button->setText(text); });
+    bind(button, english, [button](const QString& text) {
+        // A new caption replaces the button's shortcut with the caption's mnemonic, so a key the
+        // button was given on its own (Ctrl+O) is given back after every change of language.
+        const QKeySequence ownKey = button->shortcut();
+        const bool keyOfItsOwn = ownKey != QKeySequence::mnemonic(button->text());
+        button->setText(text);
+        if (keyOfItsOwn) {
+            button->setShortcut(ownKey);
+        }
+    });
 }
 
 void WindowTexts::caption(QLabel* label, const char* english) {

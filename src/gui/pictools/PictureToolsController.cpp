@@ -9,7 +9,7 @@
 #include "gui/pictools/ResizingTool.h"
 #include "i18n/Marker.h"
 #include "jobs/ToolSettings.h"
-#include "picture/BitmapFileHeader.h"
+#include "picture/LogoBitmapCheck.h"
 #include "pipeline/SourceFilterChoice.h"
 #include "platform/Folders.h"
 #include "platform/MessagesInfo.h"
@@ -121,16 +121,7 @@ void PictureToolsController::loadLogo() {
     if (path.isEmpty()) {
         return;
     }
-    const std::optional<BitmapFileHeader> header = readBitmapFileHeader(path, messages);
-    if (!header) {
-        return;
-    }
-    if (header->bitCount != 24) {
-        messages.warning(
-            messages
-                .translate(N_("You tried to load %s-bit bitmap image.\r\nOnly 24-bit bitmaps are "
-                              "acceptable!"))
-                .replace(QStringLiteral("%s"), QString::number(header->bitCount)));
+    if (!acceptedLogoBitmap(path, messages)) {
         return;
     }
     showPathInField(context_.control<QLineEdit>(controls::logoPathField), path, 59);

@@ -1,4 +1,5 @@
 #include "gui/about/AboutWindows.h"
+#include "support/ScriptedMessages.h"
 #include "update/UpdateCheck.h"
 
 #include <QApplication>
@@ -44,7 +45,10 @@ protected:
         about.programFolder = folder_.path();
         about.localeFolder = folder_.filePath("locale");
         about.languages = {{"English (United Kingdom)", "en_gb"}, {"German", "de"}};
-        about.open = [this](const QUrl& url) { opened_.append(url); };
+        about.open = [this](const QUrl& url) {
+            opened_.append(url);
+            return true;
+        };
         return about;
     }
     static QStringList labelTexts(const QWidget& window) {
@@ -109,6 +113,34 @@ TEST_F(AboutWindowTest, DocumentsOpenInTheLanguageOrInEnglish) {
     polish.showTranslationGuide();
     EXPECT_EQ(opened_, QList<QUrl>({QUrl::fromLocalFile(
                            folder_.filePath("Documents/Translation/Guide_en.html"))}));
+}
+
+TEST_F(AboutWindowTest, TheTranslationGuideIsNamedWhenNothingOpensIt) {
+    ScriptedMessages messages;
+    AboutContext noBrowser = context("de");
+    noBrowser.open = [this](const QUrl& url) {
+        opened_.append(url);
+        return false;
+    };
+    noBrowser.messages = &messages;
+    AboutWindow about(std::move(noBrowser));
+    about.showTranslationGuide();
+    const QString guide = folder_.filePath("Documents/Translation/Guide_en.html");
+    EXPECT_EQ(opened_, QList<QUrl>{QUrl::fromLocalFile(guide)});
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked().at(0),
+              (Message{QStringLiteral("Ombrel - Information!"),
+                       "No program is set to open this file. You will find it here:\r\n" + guide,
+                       MessageIcon::Information, MessageButtons::Ok}));
+
+    // Opened, nothing is said.
+    messages.clear();
+    AboutContext withBrowser = context("de");
+    withBrowser.messages = &messages;
+    AboutWindow opened(std::move(withBrowser));
+    opened.showTranslationGuide();
+    EXPECT_EQ(opened_.size(), 2);
+    EXPECT_TRUE(messages.asked().isEmpty());
 }
 
 TEST_F(AboutWindowTest, TheTranslatorsWindowListsEveryLanguageAndHintsFollowTheSetting) {

@@ -1,6 +1,7 @@
 #include "gui/audio/AudioToolsWindow.h"
 #include "gui/notices/OffscreenApplication.h"
 #include "registry/Registry.h"
+#include "support/ScriptedMessages.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -26,9 +27,11 @@ protected:
     AudioToolsWindowTest() { test::offscreenApplication(); }
 
     std::unique_ptr<AudioToolsWindow> openWindow(const QString& language = QStringLiteral("en")) {
-        auto window =
-            std::make_unique<AudioToolsWindow>(settings, home.path(), language, nullptr,
-                                               [this](const QUrl& url) { openedUrls.append(url); });
+        auto window = std::make_unique<AudioToolsWindow>(settings, home.path(), language, nullptr,
+                                                         [this](const QUrl& url) {
+                                                             openedUrls.append(url);
+                                                             return true;
+                                                         });
         window->show();
         return window;
     }
@@ -227,6 +230,28 @@ TEST_F(AudioToolsWindowTest, LearnMoreOpensThePageOfTheLanguageElseTheEnglishOne
     }
 }
 
+TEST_F(AudioToolsWindowTest, LearnMoreNamesThePageWhenNothingOpensIt) {
+    ScriptedMessages messages;
+    QList<QUrl> tried;
+    AudioToolsWindow window(
+        settings, home.path(), QStringLiteral("en"), nullptr,
+        [&](const QUrl& url) {
+            tried.append(url);
+            return false;
+        },
+        &messages);
+    window.show();
+    emit control<QLabel>(window, "learnMoreLink")->linkActivated(QStringLiteral("#"));
+    const QString page = home.filePath(QStringLiteral("Lame/Modes_en.html"));
+    EXPECT_EQ(tried, QList<QUrl>{QUrl::fromLocalFile(page)});
+    ASSERT_EQ(messages.asked().size(), 1);
+    EXPECT_EQ(messages.asked().at(0),
+              (Message{QStringLiteral("Ombrel - Information!"),
+                       "No program is set to open this file. You will find it here:\r\n" + page,
+                       MessageIcon::Information, MessageButtons::Ok}));
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(AudioToolsWindowTest, TheProgramFolderHoldsTheEnglishPage) {
     const QString page =
         audioModesHelpPage(QStringLiteral(OMBREL_PROGRAM_DIR), QStringLiteral("xx"));
@@ -243,7 +268,9 @@ TEST_F(AudioToolsWindowTest, TheProgramFolderHoldsTheEnglishPage) {
 TEST_F(AudioToolsWindowTest, ShowAudioToolsOpensAModalWindowThatFreesItself) {
     QWidget owner;
     owner.show();
-    QPointer<AudioToolsWindow> window = showAudioTools(&owner, settings, QStringLiteral("en"));
+    ScriptedMessages messages;
+    QPointer<AudioToolsWindow> window =
+        showAudioTools(&owner, settings, QStringLiteral("en"), messages);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);

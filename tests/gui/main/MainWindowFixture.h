@@ -15,7 +15,6 @@
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
-#include <QInputDevice>
 #include <QList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,19 +30,10 @@ inline QApplication& guiApplication() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// Key events make the platform's keyboard device, a child of the application. A suite's
-// application is destroyed at exit after the list of devices that the device leaves in its
-// destructor, so a suite that sends keys deletes the device when it ends.
-inline void deleteInputDevices() {
-    for (const QInputDevice* device : QInputDevice::devices()) {
-        if (device->parent() == qApp) {
-            delete device;
-        }
-    }
+    // It lives to the end of the process: the keyboard a simulated key press registers goes with
+    // Qt's statics, and an application freed after them would free that keyboard again.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Answers each file dialog with the next path of its list (then: cancelled) and keeps the
@@ -79,7 +69,10 @@ protected:
         services.notices = &notices_;
         services.wait.show = [this] { ++waitShown_; };
         services.wait.close = [this] { ++waitClosed_; };
-        services.openUrl = [this](const QUrl& url) { opened_.append(url); };
+        services.openUrl = [this](const QUrl& url) {
+            opened_.append(url);
+            return true;
+        };
         window_ = std::make_unique<MainWindow>(services);
         return *window_;
     }

@@ -44,10 +44,7 @@ protected:
         clips_ = new ClipFolder;
         clip_ = clips_->generate("clip.avi", testPicture(2) + QStringList{"-c:v", "mpeg4"});
     }
-    static void TearDownTestSuite() {
-        delete clips_;
-        deleteInputDevices();
-    }
+    static void TearDownTestSuite() { delete clips_; }
 
     void SetUp() override {
         ASSERT_FALSE(clip_.isEmpty());

@@ -23,10 +23,7 @@ protected:
             "clip.avi", testPicture(16, "320x240") + sineTone(16) +
                             QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame", "-b:a", "128k"});
     }
-    static void TearDownTestSuite() {
-        delete clips_;
-        deleteInputDevices();
-    }
+    static void TearDownTestSuite() { delete clips_; }
 
     QString line() const { return control<QLabel>(controls::qualityEstimateLine)->text(); }
     QLineEdit* sizeEdit() const { return control<QComboBox>(controls::targetSizeList)->lineEdit(); }

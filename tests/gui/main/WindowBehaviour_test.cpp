@@ -65,6 +65,36 @@ TEST_F(WindowBehaviour, AChangeOfLanguageRenewsTheWindowsTexts) {
     EXPECT_EQ(priorities->currentText(), "Real time");
 }
 
+TEST_F(WindowBehaviour, TheOpenSaveAndAddKeysWorkAfterEachChangeOfLanguage) {
+    translator_ = std::make_unique<i18n::Translator>(QStringLiteral(OMBREL_TEST_LOCALE_DIR));
+    createWindow();
+    window().openHandedOver({clip_});
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+
+    struct Case {
+        const char* language;
+        const char* openCaption;
+    };
+    for (const Case& c :
+         {Case{"pl", "Otwórz AVI"}, Case{"en_gb", "Open AVI"}, Case{"pl", "Otwórz AVI"}}) {
+        SCOPED_TRACE(c.language);
+        translator_->setLanguage(c.language);
+        files_.requests.clear();
+        // A button's key clicks it a moment later, as a click shown on the button.
+        QTest::keyClick(&window(), Qt::Key_O, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files_.requests.size() == 1; }, 5000));
+        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files_.requests.size() == 2; }, 5000));
+        EXPECT_EQ(files_.requests[0].caption, QString::fromUtf8(c.openCaption));
+        EXPECT_EQ(files_.requests[1].caption, "Save AVI");
+        // Add to queue sits on another page; its key is the button's all the same.
+        EXPECT_EQ(control<QPushButton>(controls::addToQueueButton)->shortcut(),
+                  QKeySequence("Ctrl+D"));
+    }
+}
+
 TEST_F(WindowBehaviour, PathsHandedOverWhileAModalWindowIsOpenWaitForItToClose) {
     createWindow();
     window().show();

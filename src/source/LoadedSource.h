@@ -12,9 +12,7 @@ namespace ombrel {
 // after a refusal the previous source stays loaded, whole and unchanged.
 class LoadedSource {
 public:
-    // Analyses `path`; on success its properties become the loaded source.
-    SourceAnalysis open(const QString& path);
-    // Takes an analysis made elsewhere, with the same rule.
+    // Takes an analysis: on success its properties become the loaded source.
     void take(const SourceAnalysis& analysis);
     // The loaded non-AVI source's audio becomes the chosen tracks; false, changing nothing, for an
     // AVI, no source or a choice the source cannot take.

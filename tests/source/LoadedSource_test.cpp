@@ -10,6 +10,13 @@ namespace {
 
 using namespace ombrel::test;
 
+// Analyses an AVI file and hands the analysis to `loaded`, as the window does.
+SourceAnalysis openIn(LoadedSource& loaded, const QString& path) {
+    SourceAnalysis analysis = analyseAvi(path);
+    loaded.take(analysis);
+    return analysis;
+}
+
 TEST(LoadedSource, KeepsTheLoadedSourceWhenTheNextFileIsRefused) {
     QTemporaryDir folder;
     const QString valid = folder.filePath("valid.avi");
@@ -21,10 +28,10 @@ TEST(LoadedSource, KeepsTheLoadedSourceWhenTheNextFileIsRefused) {
 
     LoadedSource loaded;
     EXPECT_FALSE(loaded.isLoaded());
-    ASSERT_TRUE(loaded.open(valid).accepted());
+    ASSERT_TRUE(openIn(loaded, valid).accepted());
     const SourceProperties before = loaded.properties();
     for (const QString& path : {broken, threeAudio, folder.filePath("missing.avi")}) {
-        EXPECT_FALSE(loaded.open(path).accepted()) << path.toStdString();
+        EXPECT_FALSE(openIn(loaded, path).accepted()) << path.toStdString();
         ASSERT_TRUE(loaded.isLoaded());
         EXPECT_EQ(loaded.properties(), before) << path.toStdString();
     }
@@ -41,9 +48,9 @@ TEST(LoadedSource, ReplacesEveryPropertyWithTheNextFilesOwn) {
         aviFile({headerList({40000, 50, 320, 240}, "DX50", {{0x0001, 2, 48000, 192000}})}, 4000)));
 
     LoadedSource loaded;
-    ASSERT_TRUE(loaded.open(twoAudio).accepted());
+    ASSERT_TRUE(openIn(loaded, twoAudio).accepted());
     EXPECT_TRUE(loaded.properties().hasSecondAudio());
-    const SourceAnalysis second = loaded.open(oneAudio);
+    const SourceAnalysis second = openIn(loaded, oneAudio);
     ASSERT_TRUE(second.accepted());
     EXPECT_EQ(loaded.properties(), second.properties());
     EXPECT_FALSE(loaded.properties().hasSecondAudio());
